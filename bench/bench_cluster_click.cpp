@@ -11,10 +11,7 @@
 #include "DemoConnection.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
-#include "HitList/DlgList.h"
-#include "HitList/Control/HitListSettings.h"
-#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
-#include "HitList/Control/TLControl.h"
+#include "ShownHitList.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/VisualisationControlDlg.h"
@@ -30,21 +27,14 @@
 
 namespace {
 
+using zavbench::CShownList;
+using zavbench::PumpUntil;
+
 constexpr int kCorpus = 40000;
 
 zavbench::CDemoConnection& Demo() {
   static zavbench::CDemoConnection demo(kCorpus);
   return demo;
-}
-
-template <class Condition>
-bool PumpUntil(Condition&& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 CComPtr<IZavSuche> ClusteredSearch() {
@@ -58,42 +48,6 @@ CComPtr<IZavSuche> ClusteredSearch() {
   });
   return ready ? search : nullptr;
 }
-
-// The hit-list pane the chosen clusters' hits go to.
-class CShownList {
- public:
-  CShownList() {
-    SetHitListSettings(&m_settings);
-    m_pane = std::make_unique<CDlgList>();
-    m_pane->SetDisplayMode(0);
-    m_pane->CreateDlg(nullptr);
-    m_pane->resize(900, 700);
-    m_pane->show();
-    QCoreApplication::processEvents();
-  }
-  ~CShownList() {
-    m_pane.reset();
-    QCoreApplication::processEvents();
-    SetHitListSettings(nullptr);
-  }
-  // Shows the search until the page in view has its hits; the rows shown.
-  int Show(IZavSuche* search) {
-    m_pane->SetSuche(CComPtr<IZavSuche>(search), nullptr, 0, nullptr, QString());
-    if (CTLControl* list = m_pane->ListDialog().ActiveList()) list->viewport()->repaint();
-    return PumpUntil([&] { return PageLoaded(); }) ? m_pane->ListDialog().ActiveList()->LastVisibleIndex() + 1 : -1;
-  }
-
- private:
-  bool PageLoaded() {
-    CTLControl* list = m_pane->ListDialog().ActiveList();
-    if (!list || list->GetTrefferCount() == 0) return false;
-    for (int row = std::max(0, list->GetTopIndex()); row <= list->LastVisibleIndex(); ++row)
-      if (!list->Rows().Has(row, kRowLoaded)) return false;
-    return true;
-  }
-  CDefaultHitListSettings m_settings;
-  std::unique_ptr<CDlgList> m_pane;
-};
 
 // What a pane does with a cluster choice: the server's search of the chosen
 // clusters, shown in the hit list.

@@ -11,6 +11,7 @@
 #include "FakeSucheBase.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
+#include "ShownHitList.h"
 #include "HitList/Control/HitListSettings.h"
 #include "HitList/Control/TLControl.h"
 #include "HitList/DlgList.h"
@@ -31,6 +32,8 @@
 #include <vector>
 
 namespace {
+
+using zavbench::PumpUntil;
 
 constexpr int kPageRows = 1000;
 constexpr int kEntities = 5000;
@@ -75,16 +78,6 @@ class CQuietHost : public CZavVisualisationAbstractDlg {
   TimeInterval GetCurrentInterval() override { return Tag; }
   QMenu* CreateContextMenu() override { return nullptr; }
 };
-
-template <class Condition>
-bool PumpUntil(Condition&& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 int PageEntities(const CEntityListDlg& lists) {
   int shown = 0;

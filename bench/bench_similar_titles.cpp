@@ -13,10 +13,7 @@
 #include "DemoConnection.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
-#include "HitList/Control/HitListSettings.h"
-#include "HitList/Control/TLControl.h"
-#include "HitList/DlgList.h"
-#include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
+#include "ShownHitList.h"
 #include "Output/TripString.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 #include "app/procedures/SearchProcedures.h"
@@ -37,21 +34,14 @@
 
 namespace {
 
+using zavbench::CShownList;
+using zavbench::PumpUntil;
+
 constexpr int kCorpus = 40000;
 
 zavbench::CDemoConnection& Demo() {
   static zavbench::CDemoConnection demo(kCorpus);
   return demo;
-}
-
-template <class Condition>
-bool PumpUntil(Condition&& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 // The server calls an iteration made, as counters.
@@ -138,42 +128,6 @@ struct CSimilarWindow {
   CComPtr<IZavRechercheCross> cross;
   CWorkers workers;
   std::unique_ptr<CSimilarDocumentsDlg> window;
-};
-
-// The hit-list pane the command's result goes to.
-class CShownList {
- public:
-  CShownList() {
-    SetHitListSettings(&m_settings);
-    m_pane = std::make_unique<CDlgList>();
-    m_pane->SetDisplayMode(0);
-    m_pane->CreateDlg(nullptr);
-    m_pane->resize(900, 700);
-    m_pane->show();
-    QCoreApplication::processEvents();
-  }
-  ~CShownList() {
-    m_pane.reset();
-    QCoreApplication::processEvents();
-    SetHitListSettings(nullptr);
-  }
-  // Shows the search until the page in view has its hits; the rows shown.
-  long Show(IZavSuche* search) {
-    m_pane->SetSuche(CComPtr<IZavSuche>(search), nullptr, 0, nullptr, QString());
-    if (CTLControl* list = m_pane->ListDialog().ActiveList()) list->viewport()->repaint();
-    return PumpUntil([&] { return PageLoaded(); }) ? m_pane->ListDialog().ActiveList()->LastVisibleIndex() + 1 : -1;
-  }
-
- private:
-  bool PageLoaded() {
-    CTLControl* list = m_pane->ListDialog().ActiveList();
-    if (!list || list->GetTrefferCount() == 0) return false;
-    for (int row = std::max(0, list->GetTopIndex()); row <= list->LastVisibleIndex(); ++row)
-      if (!list->Rows().Has(row, kRowLoaded)) return false;
-    return true;
-  }
-  CDefaultHitListSettings m_settings;
-  std::unique_ptr<CDlgList> m_pane;
 };
 
 // The command's side: the hit's plain text taken on the user-interface thread

@@ -1,188 +1,160 @@
-// Copying the cluster landscape to the clipboard as the visualisation dialog
-// does (40 clusters at 800 × 600): the view painted into a picture and
-// written as PNG, the same drawing recorded as SVG, and the RTF with the PNG
-// as hex beside a legend of the 40 clusters; all three together as one copy
-// onto the clipboard, through the dialog's own copy of a view. The peer in
-// the same run: the message window's copy of one shown message of six
-// paragraphs as RTF and text onto the clipboard.
-// The dialog's Copy now puts a lazy copy on the clipboard: the command copies
-// the landscape's drawing data, and the first paste of a format paints and
-// encodes it; both are measured here beside the eager copy.
+// Copying the cluster landscape from the visualisation dialog, over a
+// clustered search of a zavserver in process (40,000 generated messages,
+// through the middleware's connection over loopback): the dialog's Copy as
+// the user gives it (the legend read from the search's clusters, the
+// landscape's drawing data taken, the lazy copy put on the clipboard), and
+// the paste that makes its formats (PNG, SVG, RTF with the picture, text).
+// The peer in the same run is the message window's Copy of a shown message
+// of six paragraphs: it makes its RTF and text at the command (it holds no
+// picture, and puts none into its RTF), so its paste only reads them.
+#include "DemoConnection.h"
+#include "HitListSearch.h"
+#include "OffscreenBenchMain.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessage.h"
-#include "OffscreenBenchMain.h"
-#include "Output/TripString.h"
-#include "Output/TripStringFormatterRTF.h"
-#include "SearchPanes/VisualisationCopyData.h"
+#include "SearchPanes/VisualisationControlDlg.h"
 #include "SearchPanes/VisualisationExport.h"
-#include "Visualisation/ClusterStatePicture.h"
-#include "Visualisation/ClusterLandscapeState.h"
+#include "Visualisation/ClusterLandscapeWnd.h"
 #include "Visualisation/GenericVisualisationWnd.h"
-#include "uikit/SvgPicture.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
+#include <QCoreApplication>
+#include <QFont>
 #include <QMimeData>
-#include <QPainter>
+#include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600, kClusters = 40;
+constexpr int kCorpus = 40000;
 
-class CLandscapeView : public IGenericVisualisationWnd {
- public:
-  CLandscapeView() {
-    SetBackColor(0xFFFFFF);
-    SetSolidColor(0xD2A078);
-    SetLineColor(0x784628);
-    SetFillColor(0x2878E6);
-    SetForeColor(0);
+zavbench::CDemoConnection& Demo() {
+  static zavbench::CDemoConnection demo(kCorpus);
+  return demo;
+}
+
+template <class Condition>
+bool PumpUntil(Condition&& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  void ResetData() override {}
-  int GetDataState() override { return zvis::kReady; }
-  void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect*) override {
-    if (state) state->Draw(this, dc, formatter, {0, 0, kWidth, kHeight}, {}, -1, -1, false);
+  return true;
+}
+
+// Colours as a user's profile gives them the pane: a white view with blue
+// hills and brown lines.
+VisAppearance Appearance() {
+  VisAppearance a;
+  a.tabBack = RGB(240, 240, 240);
+  a.viewBack = RGB(255, 255, 255);
+  a.selBack = RGB(0, 120, 215);
+  a.text = RGB(0, 0, 0);
+  a.hoverLabel = RGB(255, 255, 225);
+  a.selection = {RGB(255, 255, 255), RGB(0, 120, 215), RGB(0, 0, 0), RGB(240, 240, 240)};
+  a.fill = 0xE67828;
+  a.fillNoFocus = 0xE0B89C;
+  a.line = 0x284678;
+  a.solid = 0x78A0D2;
+  a.hillBase = RGB(0x10, 0x80, 0x20);
+  a.hillPeak = RGB(0xF0, 0xF0, 0xF0);
+  a.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+  return a;
+}
+
+// The dialog at 800 × 640 showing the landscape of the clustered search.
+struct CShownLandscape {
+  CShownLandscape() {
+    search = zavbench::AgencySearch(Demo().Connection(), u"Polizei ODER Police");
+    ErrorLevel level = StopOp;
+    if (!search || FAILED(search->StartClustering(Tag, &level))) return;
+    if (!PumpUntil([&] {
+          ClusterStateType state = NotClustered;
+          search->get_m_ClusterState(&state);
+          return state == ClusteringAvail;
+        }))
+      return;
+    search->get_m_NrOfClusters(&clusters);
+    control = std::make_unique<CZavVisualisationControlDlg>(&pane);
+    pane.resize(800, 640);
+    control->resize(800, 640);
+    pane.show();
+    control->show();
+    control->SetAppearance(Appearance());
+    control->SetClusterSearch(search, nullptr, Tag);
+    control->SelectTabNotify(control->TabOfKind(VisTab::Landscape));
+    ready = PumpUntil([&] {
+      IGenericVisualisationWnd* view = control->CurrentView();
+      return view && view->GetDataState() == zvis::kReady && !control->LandscapeWindow()->IsGrowing();
+    });
+    if (ready) viewSize = control->CurrentView()->m_pWnd->size();
   }
-  // As the landscape window gives it: its drawing data copied.
-  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString&) override {
-    return state ? LandscapePicture(*state, *this, m_formatter, {0, 0, kWidth, kHeight}, size) : nullptr;
+  void Counters(benchmark::State& state) const {
+    state.counters["clusters"] = static_cast<double>(clusters);
+    state.counters["width"] = viewSize.width();
+    state.counters["height"] = viewSize.height();
   }
-  CClusterLandscapeState* state = nullptr;
+  QWidget pane;
+  CComPtr<IZavSuche> search;
+  LONG clusters = 0;
+  std::unique_ptr<CZavVisualisationControlDlg> control;
+  bool ready = false;
+  QSize viewSize;
 };
 
-QString ClusterName(int i) { return QStringLiteral("Thema %1 / Stichwort / Ort").arg(i); }
-
-struct Landscape {
-  Landscape() : image(kWidth, kHeight, QImage::Format_RGB32) {
-    ClusterWebSource source;
-    for (int i = 0; i < kClusters; ++i)
-      source.clusters.push_back({static_cast<LONG>(200 - i * 4), ClusterName(i), 700, true,
-                                 QStringLiteral("01.02.2026, 10:00 - 03.02.2026, 18:30")});
-    QPainter painter(&image);
-    zui::Dc dc(painter);
-    LandscapeMetrics metrics;
-    metrics.measure = [&](const QString& text) { return formatter.MeasureText(&dc, text); };
-    metrics.lineHeight = metrics.measure(QStringLiteral("Äy")).cy + 1;
-    metrics.rulerTextWidth = metrics.measure(QStringLiteral("200")).cx;
-    metrics.rulerTextHeight = metrics.lineHeight - 3;
-    state.m_valid = true;
-    state.Build(source, kWidth, kHeight, metrics);
-    view.state = &state;
-    for (int i = 0; i < kClusters; ++i) legend += QStringLiteral("\u00BFBR %1 Artikel - %2").arg(700).arg(ClusterName(i));
-  }
-  void Draw(QPainter& painter) {
-    zui::Dc dc(painter);
-    dc.FillSolidRect({0, 0, kWidth, kHeight}, view.GetBackColor());
-    state.Draw(&view, &dc, &formatter, {0, 0, kWidth, kHeight}, {}, -1, -1, false);
-  }
-  QByteArray Png() {
-    {
-      QPainter painter(&image);
-      Draw(painter);
-    }
-    return zvisexp::EncodePng(image);
-  }
-  QByteArray Svg() {
-    return zui::RecordSvg({kWidth, kHeight}, QStringLiteral("Landschaft"), [this](QPainter& p) { Draw(p); });
-  }
-  std::string Rtf(const QByteArray& png) {
-    CTripStringFormatterRTF rtf;
-    CTripString parsed;
-    parsed.Parse(CString(legend.toStdU16String()), &rtf);
-    std::u16string header, body;
-    rtf.GetRtfHeader(header);
-    rtf.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
-    return zvisexp::ClipboardRtf(header, zvisexp::RtfPictureGroup(png, kWidth, kHeight), body);
-  }
-
-  CLandscapeView view;
-  QString legend;
-  CTripStringFormatter formatter;
-  CClusterLandscapeState state;
-  QImage image;
-};
-
-void BM_CopyLandscapePng(benchmark::State& state) {
-  Landscape landscape;
-  for (auto _ : state) benchmark::DoNotOptimize(landscape.Png().size());
+// Made once for every benchmark; let go while the application still exists.
+std::unique_ptr<CShownLandscape>& ShownOnce() {
+  static std::unique_ptr<CShownLandscape> shown;
+  return shown;
 }
-BENCHMARK(BM_CopyLandscapePng)->Unit(benchmark::kMillisecond);
-
-void BM_CopyLandscapeSvg(benchmark::State& state) {
-  Landscape landscape;
-  if (landscape.Svg().isEmpty()) state.SkipWithError("the SVG module is not beside the program's libraries");
-  for (auto _ : state) benchmark::DoNotOptimize(landscape.Svg().size());
+CShownLandscape& Shown() {
+  if (!ShownOnce()) ShownOnce() = std::make_unique<CShownLandscape>();
+  return *ShownOnce();
 }
-BENCHMARK(BM_CopyLandscapeSvg)->Unit(benchmark::kMillisecond);
 
-void BM_CopyLandscapeRtf(benchmark::State& state) {
-  Landscape landscape;
-  const QByteArray png = landscape.Png();
-  for (auto _ : state) benchmark::DoNotOptimize(landscape.Rtf(png).size());
+// (a) The Copy command as the user gives it (Ctrl+C in the dialog).
+void BM_CopyCommand(benchmark::State& state) {
+  CShownLandscape& shown = Shown();
+  if (!shown.ready) return state.SkipWithError("the landscape was not shown");
+  for (auto _ : state)
+    if (!shown.control->CopyToClipboard()) return state.SkipWithError("nothing copied");
+  shown.Counters(state);
 }
-BENCHMARK(BM_CopyLandscapeRtf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyCommand)->Unit(benchmark::kMicrosecond);
 
-// One copy as the dialog makes it (PNG, SVG and the RTF holding the PNG), onto the clipboard.
-void BM_CopyLandscapeAll(benchmark::State& state) {
-  Landscape landscape;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::unique_ptr<QMimeData> data =
-        zvisexp::CopyOfView(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"), landscape.legend);
-    bytes = 0;
-    for (const QString& format : data->formats()) bytes += static_cast<std::size_t>(data->data(format).size());
-    QApplication::clipboard()->setMimeData(data.release());
-  }
-  state.counters["clipboard_kb"] = static_cast<double>(bytes) / 1024.0;
+// The same command on the list tab (the clusters' rows with their time charts).
+void BM_CopyCommandOfTheList(benchmark::State& state) {
+  CShownLandscape& shown = Shown();
+  if (!shown.ready) return state.SkipWithError("the landscape was not shown");
+  CZavVisualisationControlDlg& control = *shown.control;
+  control.SelectTabNotify(control.TabOfKind(VisTab::ClusterList));
+  if (!PumpUntil([&] { return control.CurrentView() && control.CurrentView()->GetDataState() == zvis::kReady; }))
+    return state.SkipWithError("the list was not shown");
+  for (auto _ : state)
+    if (!control.CopyToClipboard()) return state.SkipWithError("nothing copied");
+  control.SelectTabNotify(control.TabOfKind(VisTab::Landscape));
+  PumpUntil([&] { return control.CurrentView() && control.CurrentView()->GetDataState() == zvis::kReady; });
 }
-BENCHMARK(BM_CopyLandscapeAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyCommandOfTheList)->Unit(benchmark::kMicrosecond);
 
-// The Copy command as the dialog gives it now: the landscape's drawing data
-// taken and the lazy copy put on the clipboard; nothing painted or encoded.
-void BM_CopyCommandLazy(benchmark::State& state) {
-  Landscape landscape;
-  for (auto _ : state) {
-    std::unique_ptr<QMimeData> data =
-        zvisexp::LazyCopyOfView(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"), landscape.legend);
-    if (!data) return state.SkipWithError("nothing copied");
-    QApplication::clipboard()->setMimeData(data.release());
-  }
-}
-BENCHMARK(BM_CopyCommandLazy)->Unit(benchmark::kMicrosecond);
-
-// The same command for a view without a copy of its own drawing data (list,
-// time, 3D, map): its picture painted and its SVG recorded at the copy, only
-// the PNG's encode and the RTF left to the paste; here the landscape's.
-void BM_CopyCommandPainted(benchmark::State& state) {
-  Landscape landscape;
-  for (auto _ : state) {
-    std::unique_ptr<IVisualisationPicture> picture = PaintViewPicture(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"));
-    QApplication::clipboard()->setMimeData(std::make_unique<zvisexp::CVisualisationCopyData>(
-                                               std::move(picture), QStringLiteral("Landschaft"), landscape.legend)
-                                               .release());
-  }
-}
-BENCHMARK(BM_CopyCommandPainted)->Unit(benchmark::kMicrosecond);
-
-// The first paste of one format of a fresh lazy copy (or of all its formats,
-// 4), read from the clipboard: where the painting and encoding went.
-// The copy command before each paste is not timed.
-void BM_FirstPasteOfLazyCopy(benchmark::State& state) {
+// (b) The paste of a fresh copy: one format (0 PNG, 1 SVG, 2 RTF, 3 text) or
+// every format (4), read from the clipboard. The command before is not timed.
+void BM_PasteOfTheCopy(benchmark::State& state) {
   static const QStringList kFormats{QStringLiteral("image/png"), QStringLiteral("image/svg+xml"),
                                     QStringLiteral("text/rtf"), QStringLiteral("text/plain")};
   const auto which = static_cast<int>(state.range(0));
   state.SetLabel(which < kFormats.size() ? kFormats[which].toStdString() : "all formats");
-  Landscape landscape;
+  CShownLandscape& shown = Shown();
+  if (!shown.ready) return state.SkipWithError("the landscape was not shown");
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QApplication::clipboard()->setMimeData(
-        zvisexp::LazyCopyOfView(landscape.view, {kWidth, kHeight}, QStringLiteral("Landschaft"), landscape.legend)
-            .release());
+    shown.control->CopyToClipboard();
     const QMimeData* pasted = QApplication::clipboard()->mimeData();
     state.ResumeTiming();
     bytes = 0;
@@ -191,8 +163,25 @@ void BM_FirstPasteOfLazyCopy(benchmark::State& state) {
     if (bytes == 0) return state.SkipWithError("the paste found no data");
   }
   state.counters["pasted_kb"] = static_cast<double>(bytes) / 1024.0;
+  shown.Counters(state);
 }
-BENCHMARK(BM_FirstPasteOfLazyCopy)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteOfTheCopy)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Beside them: the dialog's view copied with every format made at once, as the
+// copy did before it became lazy (the legend read as the command reads it).
+void BM_EagerCopyOfTheView(benchmark::State& state) {
+  CShownLandscape& shown = Shown();
+  if (!shown.ready) return state.SkipWithError("the landscape was not shown");
+  IGenericVisualisationWnd& view = *shown.control->CurrentView();
+  for (auto _ : state) {
+    std::unique_ptr<QMimeData> data = zvisexp::CopyOfView(
+        view, shown.viewSize, shown.control->TabCaption(shown.control->GetCurSel()),
+        zvisexp::BuildVisualisationText(shown.search, zvisexp::kClusterForm));
+    QApplication::clipboard()->setMimeData(data.release());
+  }
+  shown.Counters(state);
+}
+BENCHMARK(BM_EagerCopyOfTheView)->Unit(benchmark::kMillisecond);
 
 class CCopyServices : public IMessageServices {
  public:
@@ -209,7 +198,8 @@ class CCopyServices : public IMessageServices {
   QString CostCentre() override { return {}; }
 };
 
-// The peer: the message window's copy of the message it shows (six paragraphs) as RTF, onto the clipboard.
+// The peer of both: the message window's Copy of the message it shows (six
+// paragraphs), its RTF and text made at once, and its RTF read from the clipboard.
 void BM_PeerCopyOneMessageRtf(benchmark::State& state) {
   CCopyServices services;
   SetMessageServices(&services);
@@ -244,4 +234,8 @@ BENCHMARK(BM_PeerCopyOneMessageRtf)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  OffscreenBenchOptions options;
+  options.afterRun = [] { ShownOnce().reset(); };
+  return RunOffscreenBenchmarks(argc, argv, options);
+}

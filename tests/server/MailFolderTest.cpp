@@ -116,6 +116,49 @@ TEST(MailFolderTest, TheFolderBecomesHitsOnceBoundedAndWithoutLinks) {
   EXPECT_EQ(ReadMailBytes(mails[0], limits.maxMailBytes), Mail("<a@example.org>", "=?UTF-8?B?R3LDvMOfZQ==?="));
 }
 
+// A mail's hit text is its first plain text in 7 or 8 bit, also inside the
+// multiparts mail programs write (an alternative nested in a mixed mail);
+// a mail without one has its subject as its text.
+TEST(MailFolderTest, AMailsTextIsItsFirstPlainTextPart) {
+  const auto multipart = [](const std::string& type, const std::string& parts) {
+    return "Message-ID: <m@example.org>\r\nSubject: Bericht\r\nMIME-Version: 1.0\r\nContent-Type: " + type +
+           "\r\n\r\nVorspann\r\n" + parts;
+  };
+  const std::string pdf = "--a\r\nContent-Type: application/pdf; name=\"b.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                          "JVBERi0=\r\n";
+  const std::string html = "Content-Type: text/html\r\n\r\n<p>nur HTML</p>\r\n";
+  const struct {
+    const char* name;
+    std::string mail, text;
+  } cases[] = {
+      {"mixed, text then attachment",
+       multipart("multipart/mixed; boundary=\"a\"",
+                 "--a\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nAnbei der Bericht.\r\nZweite Zeile\r\n" + pdf + "--a--\r\n"),
+       "Anbei der Bericht.\nZweite Zeile"},
+      {"alternative inside mixed, boundary unquoted",
+       multipart("multipart/mixed;\r\n boundary=a",
+                 "--a\r\nContent-Type: multipart/alternative; boundary=\"Inner-B\"\r\n\r\n--Inner-B\r\n" + html +
+                     "--Inner-B\r\nContent-Type: text/plain\r\n\r\nDer Text.\r\n--Inner-B--\r\n" + pdf + "--a--\r\n"),
+       "Der Text."},
+      {"a part without a header is plain text", multipart("multipart/mixed; boundary=a", "--a\r\n\r\nOhne Kopf\r\n--a--\r\n"),
+       "Ohne Kopf"},
+      {"HTML only", multipart("multipart/alternative; boundary=a", "--a\r\n" + html + "--a--\r\n"), "Bericht"},
+      {"text in base64 is not read",
+       multipart("multipart/mixed; boundary=a",
+                 "--a\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\nSGFsbG8=\r\n--a--\r\n"),
+       "Bericht"},
+      {"no closing delimiter", multipart("multipart/mixed; boundary=a", "--a\r\nContent-Type: text/plain\r\n\r\nAbgerissen"),
+       "Abgerissen"},
+  };
+  for (const auto& c : cases) {
+    zavtest::TempHome home;
+    zavtest::WriteFile(home.Root() / "m.eml", c.mail);
+    const std::vector<FolderMail> mails = ReadMailFolder(home.Root().string(), {}, [](const std::string&) {});
+    ASSERT_EQ(mails.size(), 1u) << c.name;
+    EXPECT_EQ(MailHit(mails[0], "anna").text, c.text) << c.name;
+  }
+}
+
 // Two users with a folder each, "carl" with none; every password is "pw-" and the name.
 class ImapServiceTest : public ::testing::Test {
  protected:
@@ -314,6 +357,24 @@ TEST(MailServerTest, AUsersMailHitsAreFoundAndFetchedByThatUserAlone) {
     EXPECT_EQ(theirs.status.code, 0) << theirs.status.text;
     EXPECT_EQ(mine.count, c.demoFinds);
     EXPECT_EQ(theirs.count, c.annaFinds);
+  }
+  // The owner's mark in the section is the store's bookkeeping: the hit's
+  // record and its meta text show no section; the meta text calls it a mail.
+  {
+    const zavtest::SearchResult mine = zavtest::Search(demo, "Geheimprojekt");
+    zav::wire::_CErrorStatus* status = nullptr;
+    zav::wire::_CTrefferListe* hits = nullptr;
+    ASSERT_EQ(demo.reche.r_GetTreffer(demo.session, mine.searchId, 0, 0, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
+    ASSERT_NE(hits, nullptr);
+    EXPECT_EQ(zavtest::Field(hits, "RESSORT"), "");
+    EXPECT_EQ(hits->HitType, 'A') << "the client knows a mail by its EMAILID field, within the agency kind";
+    EXPECT_EQ(zavtest::Field(hits, "HEADER").find("eml"), std::string::npos) << zavtest::Field(hits, "HEADER");
+    char16_t *text = nullptr, *meta = nullptr;
+    ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, mine.searchId, 0, nullptr, u"", u"VOLLFORMAT", 0, 1, &text, &meta,
+                                      &status),
+              0);
+    EXPECT_NE(Utf8(meta).find("Ressort: \n"), std::string::npos) << Utf8(meta);
+    EXPECT_NE(Utf8(meta).find("Art: E-Mail"), std::string::npos) << Utf8(meta);
   }
   // A search that names nothing finds everything but the others' mails.
   const zavtest::SearchResult everything = zavtest::Search(demo, "");

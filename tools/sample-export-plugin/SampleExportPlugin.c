@@ -2,7 +2,9 @@
  * profiles, the second with three targets; what it asks for is told by the
  * environment, and it writes what it gets into a log the tests read:
  *   ZAV_SAMPLE_PLUGIN_PROFILES  "none": no profiles; "many": 250 targets
- *   ZAV_SAMPLE_PLUGIN_SCENARIO  "texts", "attachments", "files", "twobatches", "recall"
+ *   ZAV_SAMPLE_PLUGIN_SCENARIO  "texts", "attachments", "files", "twobatches", "recall", "http"
+ *                               (the start, and each target check, call the web service
+ *                               "damexport" for its receivers, and one named "../x")
  *   ZAV_SAMPLE_PLUGIN_FOLDER    the folder its requests name
  *   ZAV_SAMPLE_PLUGIN_STATE     the state code every target check answers
  *   ZAV_SAMPLE_PLUGIN_ACTIVE    the name of the profile that is busy
@@ -10,8 +12,8 @@
  *   ZAV_SAMPLE_PLUGIN_NO_PROGRESS  set: the start asks for no progress
  *   ZAV_SAMPLE_PLUGIN_SEND_RECALL  set: each send first asks for recall 43, where a test's host
  *                               can hold the send
- *   ZAV_SAMPLE_PLUGIN_LOG       the log file (profiles read, init, start, send, shutdown, and the
- *                               thread each start and send ran on)
+ *   ZAV_SAMPLE_PLUGIN_LOG       the log file (profiles read, init, start, send, shutdown, configure,
+ *                               the web-service answers, and the thread each start and send ran on)
  * Loading it sets ZAV_SAMPLE_EXPORT_PLUGIN_LOADED, so a test can tell that a
  * refused file was never loaded. */
 #include "Export/ExportPluginAbi.h"
@@ -137,6 +139,21 @@ static const ZavExportRequest* FirstRequests(uint32_t articleCount, uint32_t* co
   return NULL;
 }
 
+/* Asks the program's web service for the receivers and logs what came back. */
+static void CallService(const char* service) {
+  if (!g_host || !g_host->callService) return;
+  const ZavExportHttpParam params[] = {{"retrievefile", "DAMExportSettings.xml"}, {"caller", "sample"}};
+  ZavExportHttpReply* reply = NULL;
+  const int32_t rc = g_host->callService(g_host->context, service, params, 2, &reply);
+  FILE* log = fopen(Env("ZAV_SAMPLE_PLUGIN_LOG"), "a");
+  if (log) {
+    fprintf(log, "http %s rc=%d status=%d body=%.60s\n", service, rc, reply ? reply->status : 0,
+            reply && reply->body ? reply->body : "");
+    fclose(log);
+  }
+  if (reply) g_host->freeReply(g_host->context, reply);
+}
+
 EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char* target, int64_t request,
                                   const ZavExportArticle* articles, uint32_t articleCount,
                                   ZavExportStartResult* result, const ZavExportRequest** requests,
@@ -158,6 +175,10 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
   result->keepForRecall = 1;
   g_batch = 0;
   if (strcmp(Env("ZAV_SAMPLE_PLUGIN_SCENARIO"), "recall") == 0 && g_host) g_host->requestRecall(g_host->context, 42, 1);
+  if (strcmp(Env("ZAV_SAMPLE_PLUGIN_SCENARIO"), "http") == 0) {
+    CallService("damexport");
+    CallService("../x");
+  }
   *requests = FirstRequests(articleCount, requestCount);
   return atoi(Env("ZAV_SAMPLE_PLUGIN_LEVEL"));
 }
@@ -196,6 +217,7 @@ EXPORTED int32_t zav_export_check_target(const char* profile, const char* target
             articleCount && articles[0].attachments ? "yes" : "no");
     fclose(log);
   }
+  if (strcmp(Env("ZAV_SAMPLE_PLUGIN_SCENARIO"), "http") == 0) CallService("damexport");
   return atoi(Env("ZAV_SAMPLE_PLUGIN_STATE"));
 }
 
@@ -207,3 +229,5 @@ EXPORTED void zav_export_shutdown(void) {
   Log("shutdown%s", "", 0, 0);
   g_host = NULL;
 }
+
+EXPORTED void zav_export_configure(void) { Log("configure%s", "", 0, 0); }

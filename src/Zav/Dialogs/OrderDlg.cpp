@@ -214,7 +214,10 @@ OrderContact COrderDlg::Contact() const {
   c.phone = Value(IDC_PHONE);
   c.email = Value(IDC_EMAIL);
   c.fax = Value(IDC_FAX);
+  // The order travels as lines ended by CR LF; the field ends its lines with LF alone.
   c.remarks = Value(IDC_REMARKS);
+  c.remarks.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  c.remarks.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return c;
 }
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QScrollArea>
 
 namespace {
 
@@ -191,7 +192,14 @@ CZavPrintDlg::CZavPrintDlg(QPrinter* printer, DWORD area, const COutputOptions& 
   COutputOptions offered = offer;
   offered.SPOption = offer.parts;
   m_optionsPane = new CFileOptionsDlg(nullptr, area ? area : offer.parts, offered, false);
-  AddBelowControls(this, m_optionsPane);
+  // Below the printer's controls the pane scrolls where the screen is too low for both.
+  m_optionsArea = new QScrollArea(this);
+  m_optionsArea->setFrameShape(QFrame::NoFrame);
+  m_optionsArea->setWidgetResizable(true);
+  m_optionsArea->setWidget(m_optionsPane);
+  AddBelowControls(this, m_optionsArea);
+  m_optionsFit = new COptionsPaneFit(this, m_optionsArea, m_optionsPane);
+  m_optionsFit->Fit(COptionsPaneFit::AvailableFor(this));
   if (!OutputServices().IsKivEdition()) {
     m_previewButton = new QPushButton(zui::loadString(IDS_PREVIEW), this);
     m_previewButton->setProperty("controlId", IDC_PREVIEW);

@@ -5,6 +5,7 @@
 // printer that cannot be used; its printers always end with the PDF entry
 // ("In PDF-Datei drucken"), which asks for the file with a save dialog. The
 // page set-up edits the margins and the header and footer templates.
+#include "FrameSupport/OptionsPaneFit.h"
 #include "FrameSupport/OutputOptions.h"
 #include "uikit/WinDefs.h"
 
@@ -12,6 +13,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <functional>
 #include <optional>
@@ -94,6 +96,11 @@ class CZavPrintDlg : public QPrintDialog {
   bool PreviewRequested() const { return m_previewRequested; }
   QPushButton* PreviewButton() const { return m_previewButton; }
   CFileOptionsDlg* OptionsPane() const { return m_optionsPane; }
+  QScrollArea* OptionsArea() const { return m_optionsArea; }
+  // Lays the dialog out for a screen of that size (the pane scrolls when it is too low).
+  void FitOptionsPane(QSize available) {
+    if (m_optionsFit) m_optionsFit->Fit(available);
+  }
   // Called when the dialog is cancelled (the view gives the document its title back).
   std::function<void()> onCancel;
   // Whether the chosen printer can be used (tests replace it).
@@ -116,6 +123,8 @@ class CZavPrintDlg : public QPrintDialog {
   COutputOptions m_offer;
   std::optional<COutputOptions> m_confirmed;
   CFileOptionsDlg* m_optionsPane = nullptr;
+  QScrollArea* m_optionsArea = nullptr; // holds the pane
+  COptionsPaneFit* m_optionsFit = nullptr; // the dialog's child
   QPushButton* m_previewButton = nullptr;
   bool m_noOptions;
   bool m_previewRequested = false;

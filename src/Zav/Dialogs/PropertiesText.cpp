@@ -4,6 +4,7 @@
 #include "Output/TripString.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/helpers/HitHelpers.h"
+#include "app/helpers/StringLists.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -48,6 +49,7 @@ enum : UINT {
 };
 
 QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+QString Text(const CString& text) { return QString::fromStdU16String(std::u16string(text.str())); }
 
 QString MediumText(long medium) {
   switch (medium) {
@@ -113,7 +115,10 @@ void CPropertiesText::AddLine(const QString& label, const QString& value, bool b
   QString entry = m_fits(oneLine) && trimmed.indexOf(u'\n', 1) < 0 ? oneLine : label + QStringLiteral(":\n") + trimmed;
   entry.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   bool first = true;
-  for (const QString& piece : entry.split(u'\n', Qt::SkipEmptyParts)) Wrap(piece, first);
+  std::vector<CString> pieces;
+  SplitString(pieces, CString(entry.toStdU16String()), u"\n");
+  for (const CString& piece : pieces)
+    if (!piece.IsEmpty()) Wrap(QString::fromStdU16String(piece.str()), first); // an empty line adds nothing
   if (!blankLine)
     while (m_strText.endsWith(QStringLiteral("\r\n"))) m_strText.chop(2);
 }
@@ -269,10 +274,12 @@ AttachmentProperties ReadAttachmentProperties(IZavAnhang* attachment) {
     parsed.Parse(CString(description.view()), nullptr);
     p.description = QString::fromStdU16String(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
   }
-  for (const QString& code : Text(formats).split(u'|', Qt::SkipEmptyParts)) {
+  std::vector<CString> codes;
+  TokenizeStringByChar(codes, CString(formats.view()), u'|');
+  for (const CString& code : codes) {
     AttachmentFormatProperties f;
-    f.code = code;
-    CComBSTR name(code.toStdU16String().c_str()), extension;
+    f.code = Text(code);
+    CComBSTR name(f.code.toStdU16String().c_str()), extension;
     LONG size = 0;
     Check(attachment->get_m_Groesse(name, &size));
     Check(attachment->get_m_FileExtension(name, &extension));

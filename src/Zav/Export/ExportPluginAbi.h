@@ -12,7 +12,7 @@
 extern "C" {
 #endif
 
-#define ZAV_EXPORT_PLUGIN_ABI_VERSION 2u
+#define ZAV_EXPORT_PLUGIN_ABI_VERSION 3u
 
 /* One target of a profile: a command of the program's menus and bar. */
 typedef struct ZavExportTarget {
@@ -90,12 +90,37 @@ typedef struct ZavExportStartResult {
   uint32_t keepForRecall; /* keep these hits for a recall */
 } ZavExportStartResult;
 
-/* What the program offers the plug-in; callable from any thread. */
+/* One parameter of a web-service call. */
+typedef struct ZavExportHttpParam {
+  const char* name;
+  const char* value;
+} ZavExportHttpParam;
+
+/* A web service's answer; the program's own, given back through the host's freeReply. */
+typedef struct ZavExportHttpReply {
+  int32_t status; /* the service's HTTP status */
+  const char* contentType;
+  const char* body;
+} ZavExportHttpReply;
+
+#define ZAV_EXPORT_HTTP_OK 0
+#define ZAV_EXPORT_HTTP_REFUSED 1    /* a name or count the program does not send */
+#define ZAV_EXPORT_HTTP_NO_SERVICE 2 /* no connection, or on the program's window thread */
+#define ZAV_EXPORT_HTTP_FAILED 3     /* the call itself failed */
+
+/* What the program offers the plug-in. */
 typedef struct ZavExportHost {
   void* context;
   /* Asks the program to repeat the last export; withoutHits: on a worker,
-   * without the kept hits. The call returns at once. */
+   * without the kept hits. The call returns at once; any thread. */
   void (*requestRecall)(void* context, int64_t request, uint32_t withoutHits);
+  /* Calls a web service behind the program's server (the service's name of
+   * letters, digits, '_' and '-'; at most 64 parameters) and waits for its
+   * answer: only from within start or send, which run on a worker. Returns
+   * ZAV_EXPORT_HTTP_*, and with ZAV_EXPORT_HTTP_OK the reply. */
+  int32_t (*callService)(void* context, const char* service, const ZavExportHttpParam* params, uint32_t count,
+                         ZavExportHttpReply** reply);
+  void (*freeReply)(void* context, ZavExportHttpReply* reply);
 } ZavExportHost;
 
 /* The names of the entry points and their types. */
@@ -108,6 +133,7 @@ typedef struct ZavExportHost {
 #define ZAV_EXPORT_SYMBOL_CHECK "zav_export_check_target"
 #define ZAV_EXPORT_SYMBOL_ACTIVE "zav_export_profile_active"
 #define ZAV_EXPORT_SYMBOL_SHUTDOWN "zav_export_shutdown"
+#define ZAV_EXPORT_SYMBOL_CONFIGURE "zav_export_configure"
 
 typedef uint32_t (*ZavExportAbiVersionFn)(void);
 /* The plug-in's profiles; 0 on success. A plug-in without profiles offers
@@ -134,6 +160,9 @@ typedef int32_t (*ZavExportCheckFn)(const char* profile, const char* target, con
 typedef uint32_t (*ZavExportActiveFn)(const char* profile);
 /* The program ends its use of the plug-in. */
 typedef void (*ZavExportShutdownFn)(void);
+/* The user asks for the plug-in's own settings (on the program's window
+ * thread: the plug-in shows them without waiting for anything there). */
+typedef void (*ZavExportConfigureFn)(void);
 
 #ifdef __cplusplus
 }

@@ -4,12 +4,17 @@
 #include "Export/PluginRecords.h"
 #include "Export/PluginSession.h"
 #include "Output/OutputServices.h"
+#include "app/bridges/AppCore.h"
 #include "app/bridges/SearchThreadWork.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "uikit/Commands.h"
 #include "uikit/Strings.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <string>
@@ -64,6 +69,10 @@ class CPluginRunWindow : public QWidget, public zui::AppMessageHandler {
 namespace {
 
 constexpr UINT kLastPluginTargetId = 33798;
+// A button of the plug-in's bar carries its target's parameter; the bar's
+// separator before its own last button is marked the same way.
+constexpr char kTargetParamProperty[] = "zavPluginTarget";
+constexpr char kGroupProperty[] = "zavPluginGroup";
 
 // The worker's side of the progress: steps left in the run's slot (a
 // message posted when none is on its way), the cancel read from the flag the
@@ -130,6 +139,11 @@ CExportPluginBridge::CExportPluginBridge(std::unique_ptr<CExportPlugin> plugin, 
     : m_session(std::make_shared<CPluginSession>(std::move(plugin), host.postRecall)), m_host(std::move(host)) {
   if (!m_host.runWorker)
     m_host.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"ExportPlugin"); };
+  if (!m_host.connection)
+    m_host.connection = [] {
+      IAppCore* app = AppCore();
+      return CComPtr<IZavConnection>(app ? app->Connection() : nullptr);
+    };
   UINT id = kFirstPluginTargetId;
   for (const ExportPluginProfile& profile : Plugin().Profiles())
     for (const ExportPluginTarget& target : profile.targets) {
@@ -167,17 +181,80 @@ bool CExportPluginBridge::IsProfileCommand(UINT id) const {
   return target && SplitTargetParam(target->param).second.isEmpty();
 }
 
+// Only a picture file beside the plug-in, never a path it names elsewhere.
+QIcon CExportPluginBridge::IconOf(const Target& target) const {
+  if (target.target->iconPath.isEmpty() || m_host.pluginFolder.isEmpty()) return {};
+  return QIcon(m_host.pluginFolder + u'/' + QFileInfo(target.target->iconPath).fileName());
+}
+
 std::vector<CTavexCommand> CExportPluginBridge::Commands() {
   std::vector<CTavexCommand> commands;
+  std::size_t first = 0; // where the profile's commands begin
+  QString profile;
   for (const Target& target : m_targets) {
     if (target.target->caption.isEmpty()) continue;
-    CTavexCommand command{target.id, target.target->caption, {}};
-    // Only a picture file beside the plug-in, never a path it names elsewhere.
-    if (!target.target->iconPath.isEmpty() && !m_host.pluginFolder.isEmpty())
-      command.icon = QIcon(m_host.pluginFolder + u'/' + QFileInfo(target.target->iconPath).fileName());
+    const QString own = SplitTargetParam(target.param).first;
+    if (commands.empty() || own != profile) {
+      first = commands.size();
+      profile = own;
+    }
+    CTavexCommand command{target.id, target.target->caption, IconOf(target)};
+    if (commands.size() > first) {
+      commands[first].opensSubmenu = true;
+      command.inSubmenuOf = commands[first].id;
+    }
     commands.push_back(std::move(command));
   }
   return commands;
+}
+
+void CExportPluginBridge::SetupToolbar(QToolBar* bar) {
+  zui::CommandRouter* router = zui::CommandRouter::forWindow(bar);
+  if (!bar || !router) return;
+  // A button stays while its id still names the same target with a picture;
+  // one of a target gone (or of a plug-in before) goes.
+  for (QAction* action : bar->actions()) {
+    if (action->property(kGroupProperty).toBool()) {
+      bar->removeAction(action);
+      continue;
+    }
+    const QString param = action->property(kTargetParamProperty).toString();
+    if (param.isEmpty()) continue;
+    const Target* target = TargetOf(action->data().toUInt());
+    if (target && target->param == param && !target->target->iconPath.isEmpty()) {
+      // The router's texts are the resources' after a change of language.
+      action->setText(target->target->caption);
+      action->setToolTip(target->target->caption);
+      action->setIcon(IconOf(*target));
+      continue;
+    }
+    bar->removeAction(action);
+    action->setProperty(kTargetParamProperty, QVariant());
+  }
+  for (const Target& target : m_targets) {
+    if (target.target->iconPath.isEmpty()) continue;
+    QAction* action = router->action(target.id);
+    if (bar->actions().contains(action)) continue;
+    action->setProperty(kTargetParamProperty, target.param);
+    action->setText(target.target->caption);
+    action->setToolTip(target.target->caption);
+    action->setIcon(IconOf(target));
+    const QList<QAction*> actions = bar->actions();
+    if (actions.isEmpty()) bar->addAction(action);
+    else bar->insertAction(actions.back(), action);
+  }
+  // The bar's own last button (the settings) stands apart from the targets.
+  const QList<QAction*> actions = bar->actions();
+  if (actions.size() > 1) {
+    QAction* group = bar->insertSeparator(actions.back());
+    group->setProperty(kGroupProperty, true);
+  }
+}
+
+bool CExportPluginBridge::CanConfigure() { return !Running() && !m_session->EndAsked(); }
+
+void CExportPluginBridge::Configure() {
+  if (CanConfigure()) Plugin().Entries().configure();
 }
 
 void CExportPluginBridge::Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) {
@@ -192,6 +269,10 @@ void CExportPluginBridge::Export(int mode, const std::vector<CComPtr<IZavTreffer
 }
 
 void CExportPluginBridge::Recall(LPARAM request, bool withoutHits, std::function<void()> ended) {
+  if (m_sessionGone) {
+    if (ended) ended();
+    return;
+  }
   if (Running()) {
     // Only a user's export can run here (the recall queue sends one at a
     // time); the recall starts after it. One kept before is over unstarted.
@@ -261,7 +342,7 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
     return over();
   }
   if (!m_window) m_window = std::make_unique<CPluginRunWindow>(*this);
-  if (!m_session->Claim()) {
+  if (!m_session->Claim(m_host.connection ? m_host.connection() : CComPtr<IZavConnection>())) {
     // The plug-in was told to end.
     m_lastOutcome = Outcome::Failed;
     if (m_host.warn) m_host.warn(zui::loadString(exportstrings::kPluginNotStarted));
@@ -283,6 +364,7 @@ void CExportPluginBridge::StartExport(int64_t request, const std::vector<CComPtr
   // The sign-out waits for this worker: it stops the export first, whether
   // or not a progress window offers a Cancel.
   if (m_host.stopAtLogout) m_host.stopAtLogout(stop);
+  if (m_host.busyChanged) m_host.busyChanged();
   const HWND window = zui::windowId(m_window.get());
   auto work = [session = m_session, claim, input = std::move(input), window, generation, cancel, stop, steps] {
     PluginRunResult result;
@@ -350,7 +432,8 @@ void CExportPluginBridge::TakeSteps() {
     if (!step) break;
     const WPARAM generation = m_run->generation;
     const auto same = [&] { return m_run && m_run->generation == generation; };
-    if (step->show && !m_run->progress && m_host.showProgress) {
+    // A stopped export's window would open for a user who has gone.
+    if (step->show && !m_run->progress && m_host.showProgress && !m_run->stop->load()) {
       // A copy: the host's own must outlive its call even when the bridge does not.
       const auto showProgress = m_host.showProgress;
       IOutputProgress* shown = showProgress(zui::loadString(exportstrings::kPluginCaption));
@@ -387,9 +470,19 @@ void CExportPluginBridge::Finish(const PluginRunResult& result) {
     for (const QString& warning : result.warnings) m_host.warn(warning);
     if (result.outcome == Outcome::Failed && !result.failure.isEmpty()) m_host.warn(result.failure);
   }
+  if (m_host.busyChanged) m_host.busyChanged();
+  // After a stop the bridge's session has gone: a recall the plug-in asked
+  // for meanwhile, or later, would export the kept hits for nobody.
+  if (run.stop->load()) m_sessionGone = true;
   const std::weak_ptr<int> alive = m_alive;
   if (run.ended) run.ended();
-  if (!alive.expired()) StartWaitingRecall();
+  if (alive.expired()) return;
+  if (m_sessionGone) {
+    if (std::optional<WaitingRecall> dropped = std::exchange(m_waitingRecall, std::nullopt); dropped && dropped->ended)
+      dropped->ended();
+    return;
+  }
+  StartWaitingRecall();
 }
 
 void CExportPluginBridge::StartWaitingRecall() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CPluginRunWindow;
+struct IZavConnection;
 class CPluginSession;
 class IOutputProgress;
 
@@ -51,9 +52,14 @@ class CExportPluginBridge : public CTavexCaller {
     std::function<void(LPARAM request, bool withoutHits)> postRecall;
     // Runs the conversation on a worker; false when none starts (default: a search thread).
     std::function<bool(std::function<void()>)> runWorker;
+    // The connection the plug-in's web-service calls of an export go over,
+    // taken when the export starts; the window's thread (default: the program's).
+    std::function<CComPtr<IZavConnection>()> connection;
     // Keeps an export's stop flag for the sign-out and the program's end,
     // which set it before they wait for the workers; the window's thread.
     std::function<void(const std::shared_ptr<std::atomic_bool>& stop)> stopAtLogout;
+    // An export started or ended: the commands' states in the windows follow; the window's thread.
+    std::function<void()> busyChanged;
     // Whether the plug-in's texts are the customer's own form.
     bool tavexCustom = false;
     // The plug-in's folder: its icons are taken from there only.
@@ -68,6 +74,9 @@ class CExportPluginBridge : public CTavexCaller {
   void Recall(LPARAM request, bool withoutHits, std::function<void()> ended) override;
   bool Running() const override { return m_run.has_value(); }
   void Shutdown() override;
+  void SetupToolbar(QToolBar* bar) override;
+  void Configure() override;
+  bool CanConfigure() override;
   std::vector<CTavexCommand> Commands() override;
   void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override;
   void Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) override;
@@ -95,6 +104,7 @@ class CExportPluginBridge : public CTavexCaller {
     const ExportPluginTarget* target;
   };
   const Target* TargetOf(UINT id) const;
+  QIcon IconOf(const Target& target) const;
   // The export that runs, as the window's thread knows it.
   struct Run {
     WPARAM generation = 0;
@@ -130,5 +140,6 @@ class CExportPluginBridge : public CTavexCaller {
   std::optional<Run> m_run;
   std::optional<WaitingRecall> m_waitingRecall; // a recall asked for while a user's export ran
   bool m_takingSteps = false;                   // within TakeSteps, which takes what comes meanwhile
+  bool m_sessionGone = false;                   // an export was stopped: the sign-out came, no recall runs
   std::shared_ptr<int> m_alive = std::make_shared<int>(0); // gone with the bridge, for the calls that let events through
 };

@@ -51,7 +51,9 @@ std::unique_ptr<CExportPlugin> CExportPlugin::Load(const QString& path, const QS
   e.check = reinterpret_cast<ZavExportCheckFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_CHECK));
   e.active = reinterpret_cast<ZavExportActiveFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_ACTIVE));
   e.shutdown = reinterpret_cast<ZavExportShutdownFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_SHUTDOWN));
-  if (!version || !profiles || !e.release || !e.init || !e.start || !e.send || !e.check || !e.active || !e.shutdown)
+  e.configure = reinterpret_cast<ZavExportConfigureFn>(::dlsym(handle, ZAV_EXPORT_SYMBOL_CONFIGURE));
+  if (!version || !profiles || !e.release || !e.init || !e.start || !e.send || !e.check || !e.active || !e.shutdown ||
+      !e.configure)
     return reason = QStringLiteral("an entry point is missing"), nullptr;
   if (version() != ZAV_EXPORT_PLUGIN_ABI_VERSION) return reason = QStringLiteral("another interface version"), nullptr;
   const ZavExportProfile* records = nullptr;

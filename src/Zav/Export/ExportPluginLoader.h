@@ -35,6 +35,7 @@ struct ExportPluginEntries {
   ZavExportCheckFn check = nullptr;
   ZavExportActiveFn active = nullptr;
   ZavExportShutdownFn shutdown = nullptr;
+  ZavExportConfigureFn configure = nullptr;
 };
 
 class CExportPlugin {

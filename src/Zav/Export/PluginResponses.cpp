@@ -157,7 +157,9 @@ class CResponder {
 
   bool WriteAnswer(QString path, const QString& folder, const QByteArray& bytes, ZavExportResponse& response) {
     QString reason;
-    if (!FolderUsable(folder)) reason = zui::loadString(exportstrings::kPluginNoFolder);
+    // A batch names one folder for most of its requests: it is looked at once.
+    if (folder != m_usableFolder && FolderUsable(folder)) m_usableFolder = folder;
+    if (folder != m_usableFolder) reason = zui::loadString(exportstrings::kPluginNoFolder);
     else if (WriteNewFile(path, bytes, reason)) {
       m_batch.written << path;
       response.text = m_records.Keep(path);
@@ -178,6 +180,7 @@ class CResponder {
   const PluginResponseSettings& m_settings;
   CPluginRecords& m_records;
   PluginResponseBatch& m_batch;
+  QString m_usableFolder; // the last folder found usable in this batch
 };
 
 } // namespace
@@ -235,7 +238,10 @@ PluginResponseBatch AnswerRequests(const std::vector<CComPtr<IZavTreffer>>& hits
     const ZavExportRequest& request = requests[i];
     if (request.article >= hits.size()) continue; // left all zero
     if (!responder.Answer(request, batch.responses[i])) {
-      batch.outcome = ResponseOutcome::Failed;
+      // Failed under a stop (the sign-out ends the connection first): nobody
+      // hears of the failure, so the batch's files go as after a Cancel.
+      if (stop.load()) cancel();
+      else batch.outcome = ResponseOutcome::Failed;
       return batch;
     }
     if (progress) {

@@ -5,13 +5,17 @@
 // never meets a start or send on another thread; the library goes with the
 // last holder, and a new sign-in opens it again only then (the loader's
 // library use). Its recall requests reach the program through this object,
-// which outlives every call the plug-in can make.
+// which outlives every call the plug-in can make, and so do its web-service
+// calls, on the connection of the export that runs.
 #include "Export/ExportPluginLoader.h"
+#include "platform/com/ComPtr.h"
 #include "uikit/WinDefs.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
+
+struct IZavConnection;
 
 class CPluginSession {
  public:
@@ -26,7 +30,8 @@ class CPluginSession {
   void Init();
 
   // A conversation begins: false while another one runs or after the end.
-  bool Claim();
+  // Its web-service calls go over the connection given (none: they fail).
+  bool Claim(CComPtr<IZavConnection> connection = {});
   // The conversation ended; an end asked for meanwhile happens now, here.
   void Release();
   // Tells the plug-in to end, now or when the running conversation ends.
@@ -36,6 +41,9 @@ class CPluginSession {
 
  private:
   static void HostRecall(void* context, int64_t request, uint32_t withoutHits);
+  static int32_t HostCallService(void* context, const char* service, const ZavExportHttpParam* params,
+                                 uint32_t count, ZavExportHttpReply** reply);
+  static void HostFreeReply(void* context, ZavExportHttpReply* reply);
 
   std::unique_ptr<CExportPlugin> m_plugin;
   PostRecall m_postRecall;
@@ -44,4 +52,5 @@ class CPluginSession {
   bool m_busy = false;
   bool m_endAsked = false;
   bool m_ended = false;
+  CComPtr<IZavConnection> m_connection; // the running conversation's
 };

@@ -3,6 +3,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameSupport/FileOptionsRules.h"
+#include "FrameSupport/OptionsPaneFit.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -86,29 +87,12 @@ void CZavFileDlg::OnInitDialog() {
   m_area->setWidgetResizable(true);
   m_area->setWidget(m_pane);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(m_area, grid->rowCount(), 0, 1, grid->columnCount());
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  LayoutOptionsPane(screen ? screen->availableGeometry().height() : 10000);
-  // As wide as the options need, where the screen allows: the pane scrolls only downwards.
-  const int wanted = m_pane->sizeHint().width() + 2 * layout()->contentsMargins().left() +
-                     m_area->verticalScrollBar()->sizeHint().width() + 4;
-  resize(std::min(std::max(width(), wanted), screen ? screen->availableGeometry().width() : wanted), height());
+  m_fit = new COptionsPaneFit(this, m_area, m_pane);
+  m_fit->Fit(COptionsPaneFit::AvailableFor(this));
   m_pane->SetFileFormat(FormatOfType(GetTypeIndex()));
 }
 
-void CZavFileDlg::LayoutOptionsPane(int availableHeight) {
-  const int paneHeight = m_pane->sizeHint().height();
-  m_area->setMinimumHeight(0);
-  m_area->setMaximumHeight(QWIDGETSIZE_MAX);
-  m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int dialogHeight = sizeHint().height() - m_area->sizeHint().height();
-  if (dialogHeight + paneHeight > availableHeight) {
-    // The dialog takes what the screen holds; the pane scrolls.
-    m_area->setMaximumHeight(std::max(0, availableHeight - dialogHeight));
-    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  } else {
-    m_area->setMinimumHeight(paneHeight);
-  }
-}
+void CZavFileDlg::LayoutOptionsPane(int availableHeight) { m_fit->Fit({m_fit->availableSize().width(), availableHeight}); }
 
 int CZavFileDlg::GetTypeIndex() const { return static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1; }
 

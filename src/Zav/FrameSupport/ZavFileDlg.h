@@ -11,6 +11,8 @@
 
 #include <array>
 
+class COptionsPaneFit;
+
 class CZavFileDlg : public QFileDialog {
   Q_OBJECT
  public:
@@ -33,6 +35,7 @@ class CZavFileDlg : public QFileDialog {
   int FormatOfType(int index) const;
   CFileOptionsDlg* GetOptionsPane() const { return m_pane; }
   QScrollArea* GetOptionsArea() const { return m_area; }
+  COptionsPaneFit* GetOptionsFit() const { return m_fit; }
   // Places the options pane below the dialog's controls; a screen of this
   // height that cannot hold both gives the pane a vertical scroll bar.
   void LayoutOptionsPane(int availableHeight);
@@ -47,6 +50,7 @@ class CZavFileDlg : public QFileDialog {
 
   CFileOptionsDlg* m_pane = nullptr;
   QScrollArea* m_area = nullptr;
+  COptionsPaneFit* m_fit = nullptr; // the dialog's child
   COutputOptions m_options;
   const COutputPanes* m_outputPanes;
   COutputOptions& m_callerOptions;

@@ -11,6 +11,7 @@
 #include "MainFrame/ProgramResources.h"
 #include "MainFrame/TitleBar.h"
 #include "MonitoringStation/NevoSession.h"
+#include "Output/TavexCaller.h"
 #include "View/CommandIds.h"
 #include "platform/WinRegistry.h"
 #include "uikit/AcceleratorPrecedence.h"
@@ -220,6 +221,9 @@ void CMainFrame::CreateMenuBar() {
 void CMainFrame::RetranslateUi() {
   if (!m_router) return;
   m_router->retranslate();
+  // The plug-in's buttons keep the captions it gave them.
+  if (CTavexCaller* tavex = CTavexCaller::GetInstance(); tavex && m_loggedInBars)
+    tavex->SetupToolbar(Toolbar(QStringLiteral("Plugins")));
   if (menuBar()->actions().isEmpty()) return; // not built yet
   CreateMenuBar();
   UpdateBrandedControls();

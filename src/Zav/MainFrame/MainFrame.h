@@ -226,6 +226,8 @@ class CMainFrame : public QMainWindow,
   // once per frame and only in batch mode ([USERTYPE] BATCHMODE).
   void AddBatchItems(QMenu* menu);
   void AddPluginsBar();
+  // A sign-in's plug-in came after the bars were built: its bar, as the sign-in left it.
+  void OnPluginInstalled();
   void SaveBarState(bool perUser);
   bool LoadBarState(bool perUser);
   void RemoveAllBars();

@@ -150,6 +150,22 @@ void CMainFrame::AddPluginsBar() {
       action->setIcon(QIcon(QPixmap::fromImage(pictures[slot])));
 }
 
+void CMainFrame::OnPluginInstalled() {
+  CTavexCaller* tavex = CTavexCaller::GetInstance();
+  if (!m_loggedInBars || !tavex) return;
+  if (!Toolbar(QStringLiteral("Plugins"))) {
+    AddPluginsBar();
+    // Shown again when the user left it shown at the last sign-out.
+    const QString stored = FrameServices().GetStoredText(QLatin1String(kUserBars), true);
+    const QStringList parts = stored.split(QLatin1Char('|'));
+    QToolBar* plugins = Toolbar(QStringLiteral("Plugins"));
+    if (plugins && parts.size() > 1 && parts[1].split(QLatin1Char(';')).contains(QStringLiteral("Plugins")))
+      plugins->setVisible(true);
+  }
+  tavex->SetupToolbar(Toolbar(QStringLiteral("Plugins")));
+  m_router->updateActions();
+}
+
 void CMainFrame::RebuildBarsAfterLogout() {
   if (!Toolbar(QStringLiteral("Standard"))) return;
   if (m_fullScreen) ToggleFullScreen();

@@ -502,6 +502,8 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
     // Either recall runs on a worker; the queue starts it here and returns at once.
     case WM_TAVEX_RESTART_RECALL: CTavexCaller::DoRecall(message.lParam, true); return 0;
     case WM_TAVEX_RECALL: CTavexCaller::DoRecall(message.lParam, false); return 0;
+    case WM_TAVEX_INSTALLED: OnPluginInstalled(); return 1;
+    case WM_TAVEX_BUSY_CHANGED: m_router->updateActions(); return 1;
     case WM_REQUEST_SELECTTAB: OnRequestSelectTab(); return 1;
     case WM_REQUEST_CHECKKIND: OnRequestCheckKind(); return 1;
     case WM_REQUEST_LOADTEMPLATE: OnRequestLoadTemplate(); return 1;

@@ -20,23 +20,30 @@ void CMainFrame::OpenPexSubmission() {
   CZavApp* zavApp = theAppPtr();
   CComPtr<IZavConnection> connection = zavApp ? zavApp->Connection() : nullptr;
   if (!connection || !AppServices().IsLoggedIn()) {
-    // Not signed in: the portal's own page, where the user signs in there.
-    AppServices().OpenUrl(CPexSubmissionLink::ChooseBase(
-        FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("PEXEINSENDEN_URL"), QString()), QString()));
+    // Not signed in: the portal's own page, where the user signs in there;
+    // whatever the INI names goes to the desktop only as a web address.
+    const QString base = CPexSubmissionLink::ChooseBase(
+        FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("PEXEINSENDEN_URL"), QString()), QString());
+    if (!CPexSubmissionLink::IsSafeBase(base) || !AppServices().OpenUrl(base))
+      zui::messageBox(this, zui::loadString(IDS_PEX_PORTAL_FAILED), {}, MB_OK | MB_ICONERROR);
     return;
   }
-  // The ticket is a round trip to the service: never on this thread.
+  // The ticket is a round trip to the service: never on this thread. It
+  // belongs to this sign-in; the answer names it.
   const HWND target = zui::windowId(this);
-  StartBackgroundWork([connection, target] {
+  const WPARAM session = zavApp->SessionGeneration();
+  StartBackgroundWork([connection, target, session] {
     auto answer = std::make_unique<zui::PayloadOf<PexTicketAnswer>>(PexTicketAnswer{});
     CComBSTR ticket, base;
     if (SUCCEEDED(connection->GetURLTicket(&ticket))) answer->value.ticket = BstrToText(ticket);
     if (SUCCEEDED(connection->get_m_PexEinsendenUrl(&base))) answer->value.connectionBase = BstrToText(base);
-    zui::postAppMessage(target, WM_PEX_TICKET, 0, 0, std::move(answer));
+    zui::postAppMessage(target, WM_PEX_TICKET, session, 0, std::move(answer));
   });
 }
 
 void CMainFrame::OnPexTicket(zui::AppMessage& message) {
+  // A sign-out (and perhaps another user's sign-in) came while the ticket was fetched.
+  if (!AppServices().IsCurrentSession(message.wParam)) return;
   const auto* answer = message.payloadAs<PexTicketAnswer>();
   QString url;
   if (answer && !answer->ticket.isEmpty())

@@ -600,14 +600,19 @@ IOutputPane::DirectPrintGather CDlgText::GetDirectPrintGather(const COutputOptio
   CComPtr<IZavTreffer> hit;
   if (!m_hit || !m_display->Item() || FAILED(m_hit.QueryInterface(&hit)) || !hit) return {};
   CComPtr<IZavConnection> connection(MessageServices().Connection());
+  // A mail the e-mail viewer shows prints as the mail itself.
+  QString mailPage;
+  if (CMapiEmailViewerDlg* viewer = m_display->Viewer(); viewer && m_display->IsViewerShown() && viewer->IsHeaderShown())
+    mailPage = MailPrintPage(viewer->Mail().htmlBody, viewer->Mail().body);
   // The text is read on the worker: it may have to come from the server.
-  return [hit, connection, copies, spans = options.Hilight != 0,
+  return [hit, connection, copies, mailPage, spans = options.Hilight != 0,
           bold = options.Bold != 0](const std::atomic<bool>&) -> DirectPrintMaker {
     HtmlPrintItem item;
     item.title = HitTitle(hit);
-    item.rendering = HitHtmlRendering(hit, spans, bold);
-    return [items = std::vector<HtmlPrintItem>{std::move(item)}, frame = ReadHitHtmlPagesFrame(connection), copies] {
-      return std::shared_ptr<IPrintable>(MakeHitHtmlPages(items, frame, copies, {}));
+    item.mailPage = mailPage;
+    if (mailPage.isEmpty()) item.rendering = HitHtmlRendering(hit, spans, bold);
+    return [items = std::vector<HtmlPrintItem>{std::move(item)}, frame = ReadHitHtmlBatchFrame(connection), copies] {
+      return std::shared_ptr<IPrintable>(MakeHitHtmlBatchPages(items, frame, copies, {}));
     };
   };
 }

@@ -6,6 +6,7 @@
 
 #include "Mail/MailForward.h"
 #include "Message/MessageServices.h"
+#include "Output/HtmlClipboard.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
 #include "uikit/MessageBox.h"
@@ -109,6 +110,7 @@ void CMapiEmailViewerDlg::BuildHeader() {
   m_reply = new QPushButton(zui::loadString(kStringReply), m_header);
   m_forward = new QPushButton(zui::loadString(kStringForward), m_header);
   m_open = new QPushButton(zui::loadString(kStringOpenMail), m_header);
+  m_open->setObjectName(QStringLiteral("mailOpen"));
   m_reply->setEnabled(false);
   m_forward->setEnabled(false);
   connect(m_reply, &QPushButton::clicked, this, &CMapiEmailViewerDlg::Reply);
@@ -397,10 +399,8 @@ void CMapiEmailViewerDlg::Copy(bool whole) {
     m_browser->copy();
     return;
   }
-  auto* data = new QMimeData;
-  data->setHtml(m_browser->document()->toHtml());
-  data->setText(m_browser->document()->toPlainText());
-  QApplication::clipboard()->setMimeData(data);
+  // The whole mail as the program copies HTML: nothing in it runs or loads.
+  CopyHtmlToClipboard(m_browser->document()->toHtml());
 }
 
 void CMapiEmailViewerDlg::SelectAll() { m_browser->selectAll(); }

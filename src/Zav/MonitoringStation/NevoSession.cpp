@@ -1,5 +1,6 @@
 #include "MonitoringStation/NevoSession.h"
 
+#include "app/settings/ConnectionOptionCalls.h"
 #include "app/settings/UserSettingsStore.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -30,34 +31,7 @@ void Check(HRESULT hr) {
 
 QString StationText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
-class CNevoOptionCalls : public IServerOptionCalls {
- public:
-  explicit CNevoOptionCalls(IZavNevoConnection* connection) : m_connection(connection) {}
-  CString GetOption(const CString& section, const CString& key) override {
-    CComBSTR value;
-    Check(m_connection->GetOption(CComBSTR(section.c_str()), CComBSTR(key.c_str()), &value));
-    return value.ToString();
-  }
-  void SetOption(const CString& section, const CString& key, const CString& value) override {
-    Check(m_connection->SetOption(CComBSTR(section.c_str()), CComBSTR(key.c_str()), CComBSTR(value.c_str())));
-  }
-  void DeleteOption(const CString& section, const CString& key) override {
-    Check(m_connection->DeleteOption(CComBSTR(section.c_str()), CComBSTR(key.c_str())));
-  }
-  LONG GetOptions(const CString& section) override {
-    LONG count = 0;
-    Check(m_connection->GetOptions(CComBSTR(section.c_str()), &count));
-    return count;
-  }
-  CString GetOptionsValue(const CString& key) override {
-    CComBSTR value;
-    Check(m_connection->GetOptionsValue(CComBSTR(key.c_str()), &value));
-    return value.ToString();
-  }
-
- private:
-  CComPtr<IZavNevoConnection> m_connection;
-};
+using CNevoOptionCalls = CConnectionOptionCalls<IZavNevoConnection>;
 
 // Passes the calls on and keeps what the section's list answered.
 class CRecordingOptionCalls : public IServerOptionCalls {

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include "utility/LoadedLibrary.h"
+#include "utility/Registry.h"
 
 #include <cstdio>
 #include <fstream>
@@ -235,6 +236,8 @@ bool AddEntry(const ZipApi& zip, zip_t* archive, const char* name, const std::st
 } // namespace
 
 bool CanWriteDocx() { return Zip() != nullptr; }
+
+bool OfferWordDocuments() { return CRegistry::GetPrivateProfileLong(u"ZAV", u"SAVE_DOCX", 1) != 0 && CanWriteDocx(); }
 
 bool WriteDocx(const RtfDocument& document, const std::string& path, std::string& error) {
   DocumentBuilder builder(document);

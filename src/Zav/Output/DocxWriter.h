@@ -10,8 +10,11 @@
 // Writes the document to path (replaced only once the whole archive is
 // written); false with the reason in error when it could not be written.
 bool WriteDocx(const RtfDocument& document, const std::string& path, std::string& error);
-// Whether Word documents can be written here (the zip library loads); the
-// save dialog offers the format only then.
+// Whether Word documents can be written here (the zip library loads).
 bool CanWriteDocx();
+// Whether the save dialogs offer Word documents: they can be written and
+// [ZAV] SAVE_DOCX is not 0. Unset, the key is on: the program writes the
+// documents itself, so no office suite has to be installed for them.
+bool OfferWordDocuments();
 // Converts an RTF file to a DOCX file.
 bool ConvertRtfFileToDocx(const std::string& rtfPath, const std::string& docxPath, std::string& error);

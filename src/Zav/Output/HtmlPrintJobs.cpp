@@ -35,6 +35,14 @@ QFont HeaderFont() {
 
 } // namespace
 
+QString MailPrintPage(const QString& htmlBody, const QString& textBody) {
+  if (!htmlBody.isEmpty()) return htmlBody;
+  if (textBody.contains(QStringLiteral("<HTML"), Qt::CaseInsensitive)) return textBody;
+  // Escaped: the mail's text is shown, never read as markup.
+  return QStringLiteral("<html>\n<body>\n<pre>\n") + textBody.toHtmlEscaped() +
+         QStringLiteral("</pre>\n</body>\n</html>\n");
+}
+
 std::vector<HtmlPrintJob> BuildHtmlPrintJobs(const std::vector<HtmlPrintItem>& items, const QString& htmlTemplate,
                                              int copies, const QString& separator) {
   std::vector<HtmlPrintJob> jobs;

@@ -33,6 +33,10 @@ struct HtmlPrintItem {
 // The separator the program puts between two hits of one page.
 inline const QString kArticleSeparator = QStringLiteral("<div class=\"article-seperator\">&nbsp;</div>");
 
+// The printed page of a fetched mail: its HTML body; without one its plain
+// body, framed as preformatted text unless it is a page itself.
+QString MailPrintPage(const QString& htmlBody, const QString& textBody);
+
 // copies: how often each hit's rendering is repeated (at least once).
 std::vector<HtmlPrintJob> BuildHtmlPrintJobs(const std::vector<HtmlPrintItem>& items, const QString& htmlTemplate,
                                              int copies = 1, const QString& separator = kArticleSeparator);

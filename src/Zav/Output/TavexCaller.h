@@ -20,15 +20,24 @@
 // its request). Either runs on a worker like every export.
 constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
 constexpr UINT WM_TAVEX_RECALL = 0xA280;
+// Posted to the main frame once a sign-in's plug-in is installed: its bar
+// takes the plug-in's buttons.
+constexpr UINT WM_TAVEX_INSTALLED = 0xA281;
+// Posted to the main frame when an export of the plug-in starts or ends: the
+// plug-in's commands in its bars come on or go off with it.
+constexpr UINT WM_TAVEX_BUSY_CHANGED = 0xA284;
 
 class QToolBar;
 struct IZavTreffer;
 
-// One command the plug-in adds to a menu.
+// One command the plug-in adds to a menu. A profile of several targets is a
+// submenu under its first target's caption, holding the others.
 struct CTavexCommand {
   UINT id = 0; // 33600 to 33799
   QString caption;
   QIcon icon;
+  bool opensSubmenu = false; // the profile's submenu, no command of its own
+  UINT inSubmenuOf = 0;      // the id of the submenu this command stands in
 };
 
 // How the plug-in enables one of its commands.
@@ -47,9 +56,14 @@ class CTavexCaller {
   virtual bool Running() const { return false; }
   // Tells the plug-in that the bridge ends.
   virtual void Shutdown() = 0;
-  // The main frame's Plugins bar (null without one) after a sign-in: the
-  // bridge shows and hides its buttons itself.
+  // The main frame's Plugins bar (null without one) after a sign-in and
+  // once the plug-in is installed: the bridge puts its targets' buttons
+  // before the bar's last one and takes away those of targets gone. The
+  // buttons are the window's commands, so they run and update like its others.
   virtual void SetupToolbar(QToolBar* bar) { (void)bar; }
+  // Opens the plug-in's own settings; whether it can now.
+  virtual void Configure() {}
+  virtual bool CanConfigure() { return false; }
 
   // The plug-in's own commands for the row menu; none by default.
   virtual std::vector<CTavexCommand> Commands() { return {}; }

@@ -13,10 +13,12 @@
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/ExtraFeaturesWindows.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
+#include "SearchPanes/SucheRefs.h"
 
 #include <memory>
 
-class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, public IRelatedTextPane {
+class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, public IRelatedTextPane,
+                          public IOutputPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = FrameId::kExtraFeatures;
@@ -48,6 +50,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
 
   // ----- IExtraFeaturesPane -----
   void RefreshPresentation() override;
+  // New hits of the list's search: the tabs they make out of date say so.
+  void OnNewTreffer(IUnknown* search, int, bool) override { OnNewTreffer(AsSuche(search).get()); }
   int GetDisplayValue() override { return m_dlgControl ? m_dlgControl->GetTimeInterval() : -1; }
   void SetDisplayValue(int value) override {
     if (m_dlgControl) m_dlgControl->SetTimeInterval(value);
@@ -73,6 +77,14 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
 
   // ----- IRelatedTextPane: the hit the text pane shows -----
   void SetTreffer(IUnknown* hit, const QString& plainText) override;
+
+  // ----- IOutputPane: the tab chosen in the options is saved or printed -----
+  bool AddOutputParts(DWORD& parts) override;
+  void AddOutputOffer(COutputOptions& offer, bool printing) override;
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
+  int WriteOutput(DWORD part, const QString& path) override;
+  QString ProposedFileName(DWORD part) override;
 
   bool UpdateAppearance() override;
   bool OnChangePaneState(int state) override;

@@ -416,8 +416,14 @@ int CDlgVisualisation::ShowClusterSelection(const ClusterRequest* request) {
   if (!selection || !document) return 1;
   CSearchTab* tab = document->GetActiveSearchTab();
   const int before = tab ? tab->GetEntryCount() : 0;
+  const bool focused = m_ControlDlg && m_ControlDlg->HasFocusedView();
   document->ShowSubSearch(selection);
   if (tab && tab->GetEntryCount() > before && m_ControlDlg) m_ControlDlg->ClearSelectionMarks();
+  // The step's fresh pane took this one's place: the keys the user goes on
+  // pressing (Down to the next cluster) reach its view, not a hidden one.
+  if (focused)
+    if (auto* fresh = FrameSet().GetDlgVisualisation<CDlgVisualisation>(); fresh && fresh != this && fresh->m_ControlDlg)
+      fresh->m_ControlDlg->FocusCurrentView();
   return 1;
 }
 

@@ -152,6 +152,7 @@ void CZavEntityControlDlg::DoClusterSelection(std::vector<int> clusters) {
 void CZavEntityControlDlg::OnListLayoutChanged(QString layout) { SendToPane(WM_VIS_LISTLAYOUT, &layout); }
 
 void CZavEntityControlDlg::OnEntitySelectionChanged(const CEntityListState& state, bool notify, bool delayed) {
+  if (notify) m_restored.reset(); // the user's own choice from now on
   Relayout();
   UpdateToolbar();
   if (!notify) return;
@@ -190,6 +191,7 @@ void CZavEntityControlDlg::SetSearch(IZavSuche* search, IZavSuche*) {
   // New articles of one search say nothing of another.
   if (!search || !m_search || !IsSameSuche(search, m_search.get())) m_outOfDate = false;
   m_search = CComPtr<IZavSuche>(search);
+  if (m_restored && !IsSameSuche(m_restored->search.get(), search)) m_restored.reset();
   m_entitiesShown = false;
   m_reportTimer.stop();
   StopBusy();
@@ -232,6 +234,11 @@ void CZavEntityControlDlg::ShowEntities(bool force) {
   if (force || (m_owner && m_owner->GetAutoEntities())) {
     m_entitiesShown = true;
     for (CEntityListDlg* list : m_windows) list->UpdateClusters(true);
+    // A rebuild starts without a choice: a step's choice of this search shows again.
+    if (m_restored)
+      if (CEntityListDlg* list = List(zentity::TabOfType(m_restored->type));
+          list && IsSameSuche(m_restored->search.get(), list->GetSuche()))
+        list->SetState(*m_restored);
     if (ClusterStateOf(m_search.get()) == ClusteringAvail) {
       LONG counts[2] = {0, 0};
       for (int tab = 0; tab < 2; ++tab) {
@@ -267,6 +274,7 @@ void CZavEntityControlDlg::RequestClustering(bool start) {
 }
 
 void CZavEntityControlDlg::RestoreEntityState(const CEntityListState& state) {
+  m_restored = state;
   SelectTab(zentity::TabOfType(state.type));
   if (CEntityListDlg* list = CurrentList()) list->SetState(state);
   Relayout();

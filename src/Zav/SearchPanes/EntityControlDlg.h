@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CEntityListDlg;
 class CKCBusyProgressCtrl;
@@ -157,6 +158,9 @@ class CZavEntityControlDlg : public QWidget, public CZavVisualisationAbstractDlg
   CKCBusyProgressCtrl* m_busy = nullptr;
   COutOfDateHintWnd* m_hint = nullptr;
   QTimer m_reportTimer;
+  // The choice a history step brought: the lists show it again after they
+  // are rebuilt for its search, until the user chooses anew.
+  std::optional<CEntityListState> m_restored;
   int m_currentTab = -1;
   bool m_showOutOfDate = false;
   bool m_outOfDate = false;

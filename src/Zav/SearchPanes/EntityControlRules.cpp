@@ -14,9 +14,9 @@ const QString kLineMark = QStringLiteral("\u00BFBR");
 } // namespace
 
 QString TabKey(int tab) {
-  // The names the server groups its entities by.
-  if (tab == kPersonsTab) return QStringLiteral("Person");
-  if (tab == kLocationsTab) return QStringLiteral("Ort");
+  // The codes the server groups its entities by.
+  if (tab == kPersonsTab) return QStringLiteral("P");
+  if (tab == kLocationsTab) return QStringLiteral("O");
   return {};
 }
 

@@ -8,12 +8,15 @@
 #include "SearchPanes/ExtraFeaturesHandOver.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/Related/EntityListDlg.h"
+#include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,8 +46,6 @@ constexpr UINT IDS_EF_VIEW_LATER = 24706;
 constexpr UINT kEfNoSearch = 24661;
 constexpr UINT IDS_EF_NO_ENTITIES = 24707;
 constexpr int kEfTitleHeight = 20;
-// The entity types of the two entity tabs, as the server names them.
-constexpr const char16_t* kEfEntityTypes[2] = {u"Person", u"Ort"};
 
 QString EfText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
@@ -52,12 +53,6 @@ QString EfDescriptionOf(IZavSuche* search) {
   CComBSTR text;
   if (!search || FAILED(search->get_m_Description(&text))) return {};
   return EfText(text);
-}
-
-LONG EfClustersOf(IZavSuche* search) {
-  LONG count = 0;
-  if (search) search->get_m_NrOfClusters(&count);
-  return count;
 }
 
 LONG EfHitsOf(IZavSuche* search) {
@@ -76,18 +71,28 @@ int EfEntityIndex(int tab) { return tab == ef::kPersons ? 0 : 1; }
 
 } // namespace
 
-// What the entity lists of the tabs report to: Enter (or Space on a search
-// not yet clustered) shows the chosen entities' hits as the button does.
+// What the entity lists of the tabs report to: a choice goes through the
+// selections' pause (the long one after a key); Enter shows the chosen
+// entities' hits at once, and a click or Space on a search not yet clustered
+// asks for its clusters.
 class CEfEntityHost : public CZavVisualisationAbstractDlg {
  public:
   explicit CEfEntityHost(CZavExtraFeaturesControlDlg* control) : m_control(control) {}
   void OnClusterSelectionChanged(std::vector<int>, int, bool, bool, int) override {}
   void OnTimeSliceSelectionChanged(std::vector<int>, int, bool, bool, bool) override {}
-  void DoClusterSelection(std::vector<int>) override { m_control->ApplySelection(); }
+  void DoClusterSelection(std::vector<int>) override {
+    if (EfClusterStateOf(m_control->m_entitySuche.get()) == NotClustered) m_control->Selections().DoClusterSelection({});
+    else m_control->ApplySelection();
+  }
   void UpdateClusterTimeSlices() override {}
   void DoTimeSelection(int, int, bool) override {}
   void OnListLayoutChanged(QString) override {}
-  void OnEntitySelectionChanged(const CEntityListState&, bool, bool) override {}
+  void OnEntitySelectionChanged(const CEntityListState& state, bool notify, bool) override {
+    CEntityListState typed = state;
+    if (CEntityListDlg* list = m_control->EntityList(m_control->GetActiveTab())) typed.type = list->Type();
+    if (!typed.search) typed.search = m_control->m_entitySuche;
+    m_control->Selections().OnEntitySelectionChanged(typed, notify, m_control->m_entityInput->FromKeyboard());
+  }
   TimeInterval GetCurrentInterval() override { return m_control->m_unit; }
   QMenu* CreateContextMenu() override { return nullptr; }
 
@@ -95,11 +100,52 @@ class CEfEntityHost : public CZavVisualisationAbstractDlg {
   CZavExtraFeaturesControlDlg* m_control;
 };
 
-CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidget(pane), m_pane(pane) {
+// What the selections need of the dialog.
+class CEfControlHost : public IEfSelectionsHost {
+ public:
+  explicit CEfControlHost(CZavExtraFeaturesControlDlg* control) : m_control(control) {}
+  LRESULT SendToPane(UINT message, const void* record) override { return m_control->Send(message, 0, record); }
+  void PostToPane(UINT message) override {
+    if (m_control->m_pane) zui::postAppMessage(zui::windowId(m_control->m_pane), message, 0, 0);
+  }
+  int CurrentFeature() const override { return m_control->m_tabs ? m_control->m_tabs->currentIndex() : -1; }
+  int PreferredSlices() const override {
+    const int feature = CurrentFeature();
+    const int width = m_control->width();
+    if (feature == ef::kHitsPerSource || feature == ef::kPicture || width <= 0) return 0;
+    return width / 20 + 1;
+  }
+  CEntityListState CurrentEntityState() const override {
+    CEntityListDlg* list = m_control->EntityList(CurrentFeature());
+    if (!list) return {};
+    CEntityListState state = list->GetState();
+    state.type = list->Type();
+    state.search = m_control->m_entitySuche;
+    return state;
+  }
+  void RebuildEntityLists() override { m_control->RefreshEntityLists(); }
+  void ShowClusteringBusy(const QString& text) override {
+    m_control->m_clusterStatus->setText(text);
+    for (CEntityListDlg* list : m_control->m_entityLists) list->SetText(zvis::kHintInProgress, text);
+  }
+  void SelectionsChanged(int) override {
+    m_control->UpdateClusterButtons();
+    m_control->UpdateHint();
+  }
+
+ private:
+  CZavExtraFeaturesControlDlg* m_control;
+};
+
+CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelections::Worker worker)
+    : QWidget(pane), m_pane(pane) {
   setObjectName(QStringLiteral("ExtraFeaturesControl"));
   setProperty("controlId", kControlId);
-  m_clusterHandOver = std::make_unique<CEfClusterHandOver>(
-      this, [this](const std::vector<int32_t>& clusters) { SendClusterChoice(clusters); });
+  m_selectionsHost = std::make_unique<CEfControlHost>(this);
+  m_selections = std::make_unique<CEfSelections>(*m_selectionsHost, this, this, std::move(worker));
+  m_hint = new COutOfDateHintWnd(this);
+  m_hint->setObjectName(QStringLiteral("ExtraFeaturesHint"));
+  m_hint->hide();
   m_title = new QLabel(this);
   m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
   m_animation = new CEfAnimation(this);
@@ -151,6 +197,9 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
     m_tabs->addTab(page, zui::loadString(kEfTabCaptions[tab]));
   }
   connect(m_tabs, &QTabWidget::currentChanged, this, &CZavExtraFeaturesControlDlg::OnCurrentTabChanged);
+  // A key in an entity list waits the long pause, a click the short one.
+  m_entityInput = new CEfInputKind(this);
+  for (CEntityListDlg* list : m_entityLists) m_entityInput->WatchTree(list);
   UpdatePlaceholders();
   FillClusters();
   FillEntities(ef::kPersons);
@@ -159,6 +208,20 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidge
 
 // The statistics page is ours: deleting it takes it out of the tab widget before the widget deletes its pages.
 CZavExtraFeaturesControlDlg::~CZavExtraFeaturesControlDlg() = default;
+
+LRESULT CZavExtraFeaturesControlDlg::onAppMessage(zui::AppMessage& message) {
+  try {
+    if (m_selections->TakeAnswer(message)) return 1;
+    if (message.message == WM_OUTOFDATE_COMMAND) {
+      m_selections->OnHintLink(static_cast<int>(message.wParam));
+      return 1;
+    }
+  } catch (const _com_error& error) {
+    // A search that cannot be read ends this step; the pane's box says why.
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+  }
+  return 0;
+}
 
 QWidget* CZavExtraFeaturesControlDlg::MakeChoiceTab(QTreeWidget*& list, QLabel*& status, bool clusters) {
   auto* page = new QWidget;
@@ -186,8 +249,12 @@ QWidget* CZavExtraFeaturesControlDlg::MakeChoiceTab(QTreeWidget*& list, QLabel*&
     m_clusterStart = new QPushButton(zui::loadString(IDS_EF_START_CLUSTERING), page);
     m_clusterStart->setObjectName(QStringLiteral("ClusterStart"));
     connect(m_clusterStart, &QPushButton::clicked, this, [this] {
-      const ClusteringRequest request{m_clusterSuche ? m_clusterSuche.get() : m_baseSuche.get(), m_unit};
-      Send(WM_VIS_STARTCLUSTERING, 0, &request);
+      if (m_clusterSuche) {
+        m_selections->DoClusterSelection({});
+      } else {
+        const ClusteringRequest request{m_baseSuche.get(), m_unit, {}};
+        Send(WM_VIS_STARTCLUSTERING, 0, &request);
+      }
       ShowClusterResult(true, m_kind);
     });
     buttons->addWidget(m_clusterStart);
@@ -246,7 +313,46 @@ void CZavExtraFeaturesControlDlg::resizeEvent(QResizeEvent* event) {
   const int animationLeft = w - kEfTitleHeight - CEfAnimation::kSize - 4;
   m_animation->move(animationLeft, (kEfTitleHeight - CEfAnimation::kSize) / 2);
   m_title->setGeometry(4, 0, std::max(0, animationLeft - 8), kEfTitleHeight);
-  m_tabs->setGeometry(0, kEfTitleHeight, w, std::max(0, height() - kEfTitleHeight));
+
+  PlaceHintAndTabs();
+}
+
+void CZavExtraFeaturesControlDlg::UpdateHint() {
+  m_selections->SetCollapsed(m_collapsed);
+  const int feature = GetActiveTab();
+  // A tab whose window shows its own hint gets none from here.
+  const bool needed = m_selections->HintNeeded() &&
+                      std::find(m_ownHints.begin(), m_ownHints.end(), feature) == m_ownHints.end();
+  if (needed) {
+    const efhint::Hint hint = m_selections->CurrentHint();
+    if (m_hint->GetHtmlText() != hint.html) m_hint->SetHtmlText(hint.html, this);
+    // Outside a selection a click anywhere on the line refreshes.
+    m_hint->SetCommand(hint.clickCommand);
+    const COLORREF info = zui::GetSysColor(zui::COLOR_INFOBK);
+    m_hint->m_bkColor = hint.lighter ? zui::fromQColor(zui::toQColor(info).lighter(115)) : info;
+  }
+  m_hintShown = needed;
+  PlaceHintAndTabs();
+}
+
+void CZavExtraFeaturesControlDlg::LeaveHintTo(int feature) {
+  if (std::find(m_ownHints.begin(), m_ownHints.end(), feature) == m_ownHints.end()) m_ownHints.push_back(feature);
+  UpdateHint();
+}
+
+void CZavExtraFeaturesControlDlg::PlaceHintAndTabs() {
+  const int w = width();
+  int top = kEfTitleHeight;
+  if (m_hintShown) {
+    const int bandHeight = QFontMetrics(font()).height() + 6;
+    m_hint->setGeometry(0, top, w, bandHeight);
+    m_hint->show();
+    m_hint->raise();
+    top += bandHeight + 1;
+  } else {
+    m_hint->hide();
+  }
+  m_tabs->setGeometry(0, top, w, std::max(0, height() - top));
 }
 
 LRESULT CZavExtraFeaturesControlDlg::Send(UINT message, WPARAM wParam, const void* record) {
@@ -264,21 +370,24 @@ void CZavExtraFeaturesControlDlg::HoldBaseSuche(IZavSuche* search) {
 
 void CZavExtraFeaturesControlDlg::SetSuche(IZavSuche* search, std::vector<int> selection, int current, TimeInterval unit) {
   m_timeSuche = CComPtr<IZavSuche>(search);
-  m_timeSelection = std::move(selection);
+  m_timeSelection = selection;
   m_timeCurrent = current;
   m_unit = unit;
+  m_selections->SetSuche(search, std::move(selection), current, unit);
   UpdatePlaceholders();
 }
 
 void CZavExtraFeaturesControlDlg::SetClusterSuche(IZavSuche* clustered, IZavSuche* shown, TimeInterval unit,
                                                   bool withEntities) {
-  // A choice waiting for its delay belongs to the search it was made in.
-  if (!IsSameSuche(clustered, m_clusterSuche.get())) m_clusterHandOver->Forget();
   m_clusterSuche = CComPtr<IZavSuche>(clustered);
   m_clusterShown = CComPtr<IZavSuche>(shown);
   m_unit = unit;
+  if (withEntities) m_entitySuche = CComPtr<IZavSuche>(clustered);
+  // A choice waiting for its pause belongs to the search it was made in; the
+  // shown search's clusters come back chosen.
+  m_selections->SetMainSuche(m_baseSuche.get());
+  m_selections->SetClusterSuche(clustered, shown, unit);
   if (withEntities) {
-    m_entitySuche = CComPtr<IZavSuche>(clustered);
     FillEntities(ef::kPersons);
     FillEntities(ef::kLocations);
   }
@@ -318,9 +427,13 @@ void CZavExtraFeaturesControlDlg::OnSucheChanged(IZavSuche* search) {
     HoldBaseSuche(m_baseSuche.get());
     FillClusters();
   }
+  m_selections->OnNewHits(search);
 }
 
-void CZavExtraFeaturesControlDlg::ShowClusterResult(bool, int) { FillClusters(); }
+void CZavExtraFeaturesControlDlg::ShowClusterResult(bool, int kind) {
+  FillClusters();
+  if (EfClusterStateOf(m_clusterSuche.get()) == ClusteringAvail) m_selections->OnClusteringAvailable(kind);
+}
 
 void CZavExtraFeaturesControlDlg::RefreshEntityLists() {
   if (EfClusterStateOf(m_entitySuche.get()) != ClusteringAvail) return;
@@ -331,7 +444,7 @@ void CZavExtraFeaturesControlDlg::RefreshEntityLists() {
 void CZavExtraFeaturesControlDlg::StartAutoClustering() {
   IZavSuche* search = m_clusterSuche ? m_clusterSuche.get() : m_baseSuche.get();
   if (!search || EfClusterStateOf(search) != NotClustered) return;
-  const ClusteringRequest request{search, m_unit};
+  const ClusteringRequest request{search, m_unit, {}};
   Send(WM_VIS_STARTCLUSTERING, 0, &request);
   FillClusters();
 }
@@ -341,7 +454,7 @@ void CZavExtraFeaturesControlDlg::ClearClusterSelection() {
   for (int i = 0; i < m_clusterList->topLevelItemCount(); ++i)
     m_clusterList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
   m_filling = filling;
-  m_clusterHandOver->OnSelectionChanged({}, -1, 0, false, false);
+  m_selections->OnClusterSelectionChanged({}, -1, false, false, -1);
   UpdateClusterButtons();
 }
 
@@ -363,13 +476,11 @@ std::vector<int32_t> CZavExtraFeaturesControlDlg::CheckedRows(QTreeWidget* list)
 void CZavExtraFeaturesControlDlg::ApplySelection() {
   const int tab = GetActiveTab();
   if (tab == ef::kPersons || tab == ef::kLocations) {
-    CEntityListState state = m_entityLists[EfEntityIndex(tab)]->GetState();
-    state.type = QString::fromStdU16String(kEfEntityTypes[EfEntityIndex(tab)]);
-    state.search = m_entitySuche;
-    Send(WM_VIS_ENTITYSELECTION, 0, &state);
+    // What waits for its pause goes now, once.
+    m_selections->SendEntitiesNow();
     return;
   }
-  if (m_clusterHandOver->SendPending()) return;
+  if (m_selections->SendPendingClusters()) return;
   SendClusterChoice(CheckedRows(m_clusterList));
 }
 
@@ -377,7 +488,7 @@ void CZavExtraFeaturesControlDlg::SendClusterChoice(const std::vector<int32_t>& 
   if (!m_clusterSuche) return;
   // Held: the pane may replace the cluster tab's search while it handles the choice.
   const CComPtr<IZavSuche> clustered = m_clusterSuche;
-  ClusterChoice choice{clustered.get(), m_unit, clusters};
+  const ClusterChoice choice{clustered.get(), m_unit, clusters};
   Send(WM_VIS_CLUSTERSELECTION, 0, &choice);
 }
 
@@ -398,12 +509,16 @@ void CZavExtraFeaturesControlDlg::OnClusterSelectionChanged(std::vector<int> clu
     if ((item->checkState(0) == Qt::Checked) != chosen) item->setCheckState(0, chosen ? Qt::Checked : Qt::Unchecked);
   }
   m_filling = filling;
-  m_clusterHandOver->OnSelectionChanged(std::move(clusters), focus, EfClustersOf(m_clusterSuche.get()), notify, delayed);
+  m_selections->OnClusterSelectionChanged(std::move(clusters), focus, notify, delayed, -1);
 }
 
-const std::vector<int>& CZavExtraFeaturesControlDlg::GetSelectedClusters() const { return m_clusterHandOver->Selected(); }
+const std::vector<int>& CZavExtraFeaturesControlDlg::GetSelectedClusters() const {
+  return m_selections->GetState().selectedClusters;
+}
 
-bool CZavExtraFeaturesControlDlg::IsClusterRequestPending() const { return m_clusterHandOver->IsPending(); }
+bool CZavExtraFeaturesControlDlg::IsClusterRequestPending() const {
+  return m_selections->IsArmed(CEfSelections::kClusterTimer);
+}
 
 QStringList CZavExtraFeaturesControlDlg::ShownClusterNames() const {
   QStringList names;
@@ -468,7 +583,7 @@ void CZavExtraFeaturesControlDlg::FillClusters() {
   m_clusterStatus->setText(status);
   m_filling = filling;
   const std::vector<int32_t> ticked = CheckedRows(m_clusterList);
-  m_clusterHandOver->OnSelectionChanged({ticked.begin(), ticked.end()}, -1, 0, false, false);
+  m_selections->OnClusterSelectionChanged({ticked.begin(), ticked.end()}, -1, false, false, -1);
   UpdateClusterButtons();
 }
 
@@ -568,6 +683,7 @@ int CZavExtraFeaturesControlDlg::GetActiveTab() const { return m_tabs->currentIn
 void CZavExtraFeaturesControlDlg::OnCurrentTabChanged(int tab) {
   // The similar documents search while their tab shows, and stop when it goes.
   ActivateSimilar();
+  UpdateHint();
   Send(WM_VIS_TABCHANGED, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(tab)));
 }
 
@@ -578,6 +694,7 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
   m_collapse->setChecked(collapsed);
   m_collapse->setArrowType(collapsed ? Qt::UpArrow : Qt::DownArrow);
   ActivateSimilar();
+  UpdateHint();
   return previous;
 }
 

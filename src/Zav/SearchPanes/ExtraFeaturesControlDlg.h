@@ -14,6 +14,7 @@
 
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
+#include "SearchPanes/ExtraFeaturesSelections.h"
 #include "uikit/AppMessage.h"
 
 #include <array>
@@ -21,7 +22,7 @@
 #include <memory>
 
 class CDlgSimilarImageParameter;
-class CEfClusterHandOver;
+class CEfControlHost;
 class CEfInputKind;
 class CEntityListDlg;
 class CEfEntityHost;
@@ -36,17 +37,23 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CZavExtraFeaturesControlDlg : public QWidget {
+class COutOfDateHintWnd;
+
+class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr int kControlId = 1025;
 
-  explicit CZavExtraFeaturesControlDlg(QWidget* pane);
+  // worker: where the time distributions are fetched (the search threads by default).
+  explicit CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelections::Worker worker = {});
   ~CZavExtraFeaturesControlDlg() override;
 
   // ----- the searches of the tabs -----
   void HoldBaseSuche(IZavSuche* search);
-  void SetKind(int kind) { m_kind = kind; }
+  void SetKind(int kind) {
+    m_kind = kind;
+    m_selections->SetSearchKind(kind);
+  }
   int GetKind() const { return m_kind; }
   // The time distribution's search with the hit indices selected in it.
   void SetSuche(IZavSuche* search, std::vector<int> selection, int current, TimeInterval unit);
@@ -105,7 +112,10 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   // The collapsed look hides the tabs; the previous look is returned.
   bool SetCollapsed(bool collapsed);
   bool IsCollapsed() const { return m_collapsed; }
-  void SetVisible(bool visible) { m_visible = visible; }
+  void SetVisible(bool visible) {
+    m_visible = visible;
+    m_selections->SetPaneVisible(visible);
+  }
   bool GetVisible() const { return m_visible; }
   void SetDisplayMode(int mode) { m_displayMode = mode; }
   void SetListLayout(const QString& layout) { m_listLayout = layout; }
@@ -116,8 +126,8 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   };
   void SetColors(const Colours& colours, const QFont& font);
   void SetRechercheKostenstelle(const QString& costCentre) { m_costCentre = costCentre; }
-  int GetTimeInterval() const { return m_timeInterval; }
-  void SetTimeInterval(int interval) { m_timeInterval = interval; }
+  int GetTimeInterval() const { return m_selections->GetState().timeInterval; }
+  void SetTimeInterval(int interval) { m_selections->SetTimeInterval(interval); }
   void SetTimeUnit(TimeInterval unit) { m_unit = unit; }
 
   // The busy animation in the title line: it plays while a search of the
@@ -132,6 +142,18 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   // Puts page in the tab's place with the tab's caption and state; the page
   // it took out is returned, still alive, for the caller to keep or wrap.
   QWidget* ReplacePage(int tab, QWidget* page);
+
+  // The selections, requests and out-of-date marks of the tabs: what the
+  // views report to.
+  CEfSelections& Selections() const { return *m_selections; }
+  CZavVisualisationAbstractDlg* SelectionHost() const { return m_selections.get(); }
+  COutOfDateHintWnd* HintBand() const { return m_hint; }
+  // The feature's window shows its own out-of-date hint (an embedded
+  // visualisation dialog does): the line over the tabs stays away from it.
+  void LeaveHintTo(int feature);
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Copy (57634) of the tab shown: its picture, description and RTF.
+  bool CopyToClipboard() const;
 
   // What the tests and the pane look at.
   QTreeWidget* ClusterList() const { return m_clusterList; }
@@ -167,7 +189,11 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   void OnCurrentTabChanged(int tab);
   void ApplyTabEnabled(int tab, bool enabled);
   void ActivateSimilar();
+  // The hint line over the tabs while the view shown is out of date.
+  void UpdateHint();
+  void PlaceHintAndTabs();
   friend class CEfEntityHost;
+  friend class CEfControlHost;
 
   QWidget* m_pane;
   CEFXTPTabControl* m_tabs = nullptr;
@@ -179,7 +205,12 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   QPushButton* m_clusterStart = nullptr;
   QPushButton* m_clusterShow = nullptr;
   CEfInputKind* m_clusterInput = nullptr;
-  std::unique_ptr<CEfClusterHandOver> m_clusterHandOver;
+  CEfInputKind* m_entityInput = nullptr;
+  std::unique_ptr<CEfControlHost> m_selectionsHost;
+  std::unique_ptr<CEfSelections> m_selections;
+  COutOfDateHintWnd* m_hint = nullptr;
+  std::vector<int> m_ownHints; // features whose windows show their own hint
+  bool m_hintShown = false;
   std::unique_ptr<CEfEntityHost> m_entityHost; // what the entity lists report to
   std::array<CEntityListDlg*, 2> m_entityLists{};
   std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};
@@ -208,7 +239,6 @@ class CZavExtraFeaturesControlDlg : public QWidget {
   TimeInterval m_unit = Tag;
   int m_kind = 0;
   int m_displayMode = extrafeatures::kNoDisplayMode;
-  int m_timeInterval = -1;
   bool m_collapsed = false;
   bool m_visible = false;
   bool m_filling = false;

@@ -1,50 +1,46 @@
 #include "SearchPanes/ExtraFeaturesHandOver.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
-CEfClusterHandOver::CEfClusterHandOver(QObject* owner, Send send)
-    : m_send(std::move(send)), m_timers(owner, [this](UINT id) { OnTimer(id); }) {}
+#include <algorithm>
 
-void CEfClusterHandOver::OnSelectionChanged(std::vector<int> clusters, int focus, int clusterCount, bool notify,
-                                            bool delayed) {
-  if (clusters == m_selected) return; // reported again: no second request
-  m_selected = clusters;
-  if (!notify) return;
-  if (focus < 0 || clusterCount <= 0) m_request.clear();
-  else if (focus >= clusterCount) return; // a cluster the search no longer has asks nothing
-  else m_request.assign(clusters.begin(), clusters.end());
-  m_timers.SetTimer(kTimerId, delayed ? kKeyboardDelayMs : kMouseDelayMs);
-  m_pending = true;
+CEfInputKind::~CEfInputKind() {
+  if (m_appWide && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool CEfClusterHandOver::SendPending() {
-  if (!m_pending) return false;
-  m_timers.KillTimer(kTimerId);
-  m_pending = false;
-  // The pane may set new searches while it handles the request, and so reach back here.
-  const std::vector<int32_t> request = std::move(m_request);
-  m_request.clear();
-  if (m_send) m_send(request);
-  return true;
+void CEfInputKind::WatchTree(QWidget* root) {
+  if (!root) return;
+  m_roots.emplace_back(root);
+  // The lists inside are made and remade as the entities change: the
+  // application's events are looked at and kept when they go into the tree.
+  if (!m_appWide && QCoreApplication::instance()) {
+    QCoreApplication::instance()->installEventFilter(this);
+    m_appWide = true;
+  }
 }
 
-void CEfClusterHandOver::Forget() {
-  m_timers.KillTimer(kTimerId);
-  m_pending = false;
-  m_request.clear();
-  m_selected.clear();
-}
-
-void CEfClusterHandOver::OnTimer(UINT id) {
-  if (id == kTimerId) SendPending();
-}
-
-bool CEfInputKind::eventFilter(QObject* watched, QEvent* event) {
+void CEfInputKind::Note(const QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: m_keyboard = true; break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: m_keyboard = false; break;
     default: break;
+  }
+}
+
+bool CEfInputKind::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+    return QObject::eventFilter(watched, event);
+  if (!m_appWide || !watched->isWidgetType()) {
+    Note(event);
+  } else {
+    auto* widget = static_cast<QWidget*>(watched);
+    const bool inside = std::any_of(m_roots.begin(), m_roots.end(), [widget](const QPointer<QWidget>& root) {
+      return root && (root == widget || root->isAncestorOf(widget));
+    });
+    if (inside) Note(event);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The visualisation dialog's requests keep these numbers in this order, one
@@ -31,21 +32,21 @@ constexpr UINT WM_VIS_SIMILARSEARCH = 0xA1F4;    // SimilarRequest
 constexpr UINT WM_PANE_COLLAPSE = 0xA258;        // wParam 1 collapse, else expand
 constexpr UINT WM_PANE_COLLAPSED = 0xA25B;       // to the pane's parent splitter
 
-struct ClusterChoice {
+// The one record of the selection messages: the search they concern, the
+// interval the clusters or slices are in (0 where none applies) and the
+// indices: chosen clusters, or the first and last slice of a period.
+struct VisSelectionRequest {
+  VisSelectionRequest() = default;
+  VisSelectionRequest(IZavSuche* s, TimeInterval i, std::vector<int32_t> chosen = {})
+      : search(s), interval(i), indices(std::move(chosen)) {}
   IZavSuche* search = nullptr;
   TimeInterval interval = Tag;
   std::vector<int32_t> indices;
 };
-
-struct ClusteringRequest {
-  IZavSuche* search = nullptr;
-  TimeInterval interval = Tag;
-};
-
-struct TimeSliceRange {
-  IZavSuche* search = nullptr;
-  std::vector<int32_t> indices; // from, to
-};
+// The names the senders and the panes read it by.
+using ClusterChoice = VisSelectionRequest;
+using ClusteringRequest = VisSelectionRequest;
+using TimeSliceRange = VisSelectionRequest;
 
 struct SimilarRequest {
   IZavSuchvorlage* vorlage = nullptr;

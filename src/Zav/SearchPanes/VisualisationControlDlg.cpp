@@ -6,6 +6,7 @@
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationCopyData.h"
 #include "SearchPanes/VisualisationExport.h"
+#include "SearchPanes/VisualisationSave.h"
 #include "SearchPanes/VisualisationIntervals.h"
 #include "SearchPanes/VisualisationViewFactory.h"
 #include "Visualisation/ClusterLandscapeWnd.h"
@@ -29,6 +30,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -314,6 +316,19 @@ void CZavVisualisationControlDlg::OnCurrentChanged(int index) {
   UpdateToolbar();
   if (index < 0) return;
   Send(WM_VIS_TABCHANGED, reinterpret_cast<const void*>(static_cast<intptr_t>(m_layout.KindOf(index))));
+}
+
+bool CZavVisualisationControlDlg::HasFocusedView() const {
+  const QWidget* focused = QApplication::focusWidget();
+  if (!focused) return false;
+  for (const auto& [kind, slot] : m_viewsByKind)
+    if (slot.first && (slot.first == focused || slot.first->isAncestorOf(focused))) return true;
+  return false;
+}
+
+void CZavVisualisationControlDlg::FocusCurrentView() {
+  IGenericVisualisationWnd* view = CurrentView();
+  if (view && view->m_pWnd) view->m_pWnd->setFocus(Qt::OtherFocusReason);
 }
 
 void CZavVisualisationControlDlg::ShowCurrentView() {
@@ -738,7 +753,7 @@ void CZavVisualisationControlDlg::RequestTimeDistribution(int first, int last, b
         m_timeWnd->OnDistributionPending();
       Send(WM_VIS_SAVESTATE, nullptr);
     } else {
-      const TimeSliceRange range{m_timeSuche.get(), {first, last}};
+      const TimeSliceRange range{m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval), {first, last}};
       Send(WM_VIS_TIMESELECTION, &range);
     }
   }
@@ -846,7 +861,7 @@ void CZavVisualisationControlDlg::SendTimeChoice() {
   const auto [lo, hi] = std::minmax_element(m_state.selectedSlices.begin(), m_state.selectedSlices.end());
   const int smallest = lo == m_state.selectedSlices.end() ? -1 : *lo;
   const int largest = hi == m_state.selectedSlices.end() ? -1 : *hi;
-  const TimeSliceRange range{m_timeSuche.get(), {smallest, largest}};
+  const TimeSliceRange range{m_timeSuche.get(), static_cast<TimeInterval>(m_state.timeInterval), {smallest, largest}};
   if (m_timeSuche) Send(WM_VIS_TIMERANGE, &range);
   if (m_origin == kOriginTimeKept) return;
   m_state.selectedSlices.clear();
@@ -1114,55 +1129,13 @@ int CZavVisualisationControlDlg::SaveAs(COutputTarget& target) {
     if (TabCaption(i) == chosen) tab = i;
   const int kind = m_layout.KindOf(tab);
   IGenericVisualisationWnd* view = tab >= 0 ? GetView(kind) : nullptr;
-  int result = 0;
-  std::vector<CString> written;
-  const int width = static_cast<int>(options.VisSize);
-  if (view && view->m_pWnd && width >= 1 && view->m_pWnd->width() > 0) {
-    const QFileInfo file(path);
-    const QString pictureName = file.dir().filePath(file.completeBaseName() + QStringLiteral(".bmp"));
-    const CString picture(pictureName.toStdU16String());
-    const int height = std::max(1, width * view->m_pWnd->height() / view->m_pWnd->width());
-    const QFileInfo existing(pictureName);
-    if (existing.exists() && !existing.isFile()) {
-      // Only a regular file is replaced: a folder or device of that name is an error, not a question.
-      target.AddError(CString(zui::loadString(302).toStdU16String()), EISDIR, picture);
-      result = -1;
-    } else if (target.ConfirmOverwrite(picture)) {
-      QImage image(width, height, QImage::Format_RGB32);
-      image.fill(zui::toQColor(view->GetBackColor()));
-      {
-        QPainter painter(&image);
-        zui::Dc dc(painter);
-        const zui::Rect whole(0, 0, width, height);
-        view->DrawToDC(&dc, &view->m_formatter, &whole);
-      }
-      // The picture writer leaves errno alone unless opening the file failed:
-      // cleared first, an unknown cause is told as a write error, not as an
-      // older call's error.
-      errno = 0;
-      if (image.save(pictureName, "BMP")) {
-        written.push_back(picture);
-      } else {
-        target.AddError(CString(zui::loadString(302).toStdU16String()), errno != 0 ? errno : EIO, picture);
-        result = -1;
-      }
-    }
-  }
-  if (!options.VisText) return result;
-  if (options.formats.isEmpty()) options.formats = QStringList{QStringLiteral("txt")};
   const Family family = zvistab::FamilyOf(kind);
-  const QString legend = family == Family::Time      ? zvisexp::BuildVisualisationText(m_timeSuche.get(), zvisexp::kTimeForm)
+  const QString legend = !options.VisText               ? QString()
+                         : family == Family::Time      ? zvisexp::BuildVisualisationText(m_timeSuche.get(), zvisexp::kTimeForm)
                          : family == Family::Cluster ? zvisexp::BuildVisualisationText(m_suche.get(), zvisexp::kClusterForm)
                                                      : QString();
-  CTripStringFormatterRTF formatter;
-  const CString file(path.toStdU16String());
-  const CString title(zui::loadString(303).toStdU16String());
-  int step = target.Open(file, &formatter);
-  if (step == kOutputDeclined) return step;
-  if (step >= 0) step = target.WriteText(&formatter, CString(legend.toStdU16String()), &written, false, title, 0);
-  if (step >= 0) step = target.WriteEnd(&formatter, title);
-  if (step >= 0) step = target.ConvertToDocx(file);
-  return step;
+  const QSize size = view && view->m_pWnd ? view->m_pWnd->size() : QSize();
+  return zvisexp::SaveViewAs(target, view, size, legend);
 }
 
 // ----- look and snapshot -----

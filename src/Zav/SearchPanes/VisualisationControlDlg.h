@@ -146,6 +146,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   // The list shows a search of its own again; the dots, if any, go on.
   void ForgetSubSuche() { m_subSuche = CComPtr<IZavSuche>(); }
   IZavSuche* GetSubSuche() const { return m_subSuche.get(); }
+  // Whether the keyboard is in one of the views; gives it to the current view.
+  bool HasFocusedView() const;
+  void FocusCurrentView();
   const State& GetState() const { return m_state; }
   int GetTimeInterval() const { return m_state.timeInterval; }
   void SetTimeInterval(int interval) { m_state.timeInterval = interval; }

@@ -1,5 +1,6 @@
 #include "SearchPanes/VisualisationExport.h"
 
+#include "Output/PngEncoder.h"
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "Visualisation/ComCheck.h"
@@ -10,7 +11,6 @@
 #include "uikit/Strings.h"
 #include "uikit/SvgPicture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -20,21 +20,36 @@ namespace {
 constexpr UINT kArticle = 301;
 constexpr UINT kArticles = 300;
 
-QString LegendLine(long hits, const QString& what) {
-  QString text = what;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  text.replace(u'\r', u' ');
-  text.replace(u'\n', u' ');
-  return QStringLiteral("\u00BFBR%1 %2 - %3")
-      .arg(hits, 4)
-      .arg(zui::loadString(hits == 1 ? kArticle : kArticles))
-      .arg(text);
-}
+// The legend's lines, with "Article" and "Articles" loaded once for all of
+// them: the legend is read at every Copy, forty lines for a clustered search.
+class CLegendLines {
+ public:
+  CLegendLines() : m_article(zui::loadString(kArticle)), m_articles(zui::loadString(kArticles)) {}
+  // "¿BR", the hit count right-aligned in four, the word and the description on one line.
+  void Add(QString& text, long hits, QString what) const {
+    if (what.contains(u'\r') || what.contains(u'\n')) {
+      what.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+      what.replace(u'\r', u' ');
+      what.replace(u'\n', u' ');
+    }
+    text += u'\u00BF';
+    text += QLatin1String("BR");
+    text += QString::number(hits).rightJustified(4, u' ');
+    text += u' ';
+    text += hits == 1 ? m_article : m_articles;
+    text += QLatin1String(" - ");
+    text += what;
+  }
+
+ private:
+  const QString m_article, m_articles;
+};
 } // namespace
 
 QString BuildVisualisationText(IZavSuche* search, int form) {
   QString text;
   if (!search) return text;
+  const CLegendLines lines;
   if (form == kClusterForm) {
     LONG count = 0;
     zvis::Check(search->get_m_NrOfClusters(&count));
@@ -46,7 +61,7 @@ QString BuildVisualisationText(IZavSuche* search, int form) {
       zvis::Check(cluster->get_m_NrOfTreffer(&hits));
       CComBSTR description;
       zvis::Check(cluster->get_m_Description(&description));
-      text += LegendLine(hits, QString::fromStdU16String(std::u16string(description.view())));
+      lines.Add(text, hits, QString::fromUtf16(description.view().data(), static_cast<qsizetype>(description.view().size())));
     }
   } else if (form == kTimeForm) {
     ULONG count = 0;
@@ -55,7 +70,7 @@ QString BuildVisualisationText(IZavSuche* search, int form) {
       CComPtr<IZavTimeSlice> slice;
       zvis::Check(search->get_m_TimeSlice(i, &slice));
       const std::optional<TimeSliceInfo> info = ReadTimeSlice(slice.get());
-      if (info) text += LegendLine(static_cast<long>(info->count), FormatSliceDescription(*info));
+      if (info) lines.Add(text, static_cast<long>(info->count), FormatSliceDescription(*info));
     }
   }
   return text;
@@ -87,14 +102,7 @@ std::string ClipboardRtf(const std::u16string& header, const std::string& pictur
   return narrow(header) + picture + narrow(body) + "}";
 }
 
-QByteArray EncodePng(const QImage& picture) {
-  constexpr int kFastestCompression = 85; // Qt's quality 85 is zlib level 1 (from 90 on, 0: stored)
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG", kFastestCompression);
-  return png;
-}
+QByteArray EncodePng(const QImage& picture) { return zout::EncodeOpaquePng(picture); }
 
 QString LegendPlainText(const QString& legend) {
   CTripStringFormatterRTF formatter;

@@ -33,8 +33,9 @@ std::string RtfPictureGroup(const QByteArray& png, int viewWidth, int viewHeight
 // The document start, the picture group, the legend's body and the end, as 8-bit text.
 std::string ClipboardRtf(const std::u16string& header, const std::string& picture, const std::u16string& body);
 
-// The picture as PNG. The views' flat areas pack nearly as small at zlib's
-// fastest level as at its default, which takes several times as long.
+// The picture as PNG: the views are opaque and their flat areas pack nearly
+// as small at zlib's fastest level, unfiltered, as at the default with
+// libpng's filters, which take several times as long.
 QByteArray EncodePng(const QImage& picture);
 
 // The legend in the program's markup as plain text (UTF-16, lines ended by

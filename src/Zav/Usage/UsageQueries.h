@@ -7,6 +7,7 @@
 #include "app/helpers/MiddlewareInterfaces.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace usage {
@@ -52,6 +53,25 @@ PexResult ReadPexResult(IZavSucheVDPEX* result);
 // False when the object is still in use; the worker releases it when done.
 bool ClaimQuery(const void* query);
 void ReleaseQuery(const void* query);
+
+// A window's claim on a query object, let go when dropped unless a worker
+// took it over (the worker then releases the object when it is done).
+class QueryClaim {
+ public:
+  explicit QueryClaim(const void* query) : m_query(query && ClaimQuery(query) ? query : nullptr) {}
+  QueryClaim(QueryClaim&& other) noexcept : m_query(std::exchange(other.m_query, nullptr)) {}
+  QueryClaim(const QueryClaim&) = delete;
+  QueryClaim& operator=(const QueryClaim&) = delete;
+  QueryClaim& operator=(QueryClaim&&) = delete;
+  ~QueryClaim() {
+    if (m_query) ReleaseQuery(m_query);
+  }
+  explicit operator bool() const { return m_query != nullptr; }
+  void HandOver() { m_query = nullptr; }
+
+ private:
+  const void* m_query;
+};
 
 // A BSTR of the text.
 CComBSTR Bstr(const QString& text);

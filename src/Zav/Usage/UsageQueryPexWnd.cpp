@@ -2,8 +2,10 @@
 
 #include "Controls/buttons/CheckListCtrl.h"
 #include "Controls/common/ControlMessages.h"
+#include "Controls/common/ControlServices.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
+#include "Usage/UsageColours.h"
 #include "Usage/UsagePeriod.h"
 #include "Usage/UsageQueryStart.h"
 #include "Usage/UsageReportOutput.h"
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 
 namespace {
 namespace ids = usage::ids;
@@ -58,6 +61,9 @@ CUsageQueryPexWnd::CUsageQueryPexWnd(UsagePexWindowContext context, QWidget* par
   connect(m_copy, &QPushButton::clicked, this, &CUsageQueryPexWnd::OnCopy);
   connect(m_print, &QPushButton::clicked, this, &CUsageQueryPexWnd::OnPrint);
   connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+  // F1 anywhere in the window, the report fields included, opens its help topic.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { ShowContextHelp(this, kHelpContext); });
+  help->setContext(Qt::WindowShortcut);
   connect(m_selectAll, &QCheckBox::clicked, this, [this](bool on) {
     m_senders->SetCheck(-1, on);
     OnSenderItemChanged();
@@ -78,6 +84,7 @@ CUsageQueryPexWnd::CUsageQueryPexWnd(UsagePexWindowContext context, QWidget* par
     }
   }
   usage::InitPeriods(*m_band, m_context.query, m_context.times);
+  usage::ApplyColours(*m_band, {});
   m_header->setPlainText(S(ids::PexHeader));
   m_copy->setEnabled(false);
   m_print->setEnabled(false);
@@ -119,6 +126,9 @@ void CUsageQueryPexWnd::OnSenderItemChanged() {
 
 void CUsageQueryPexWnd::OnGo() {
   if (!m_context.query || m_running) return;
+  // As in the usage window: nothing changes before the shared query object is this window's.
+  usage::QueryClaim claim = usage::ClaimForGo(this, m_context.query.p);
+  if (!claim) return;
   const QString today = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_AktuellesDatum);
   const QString minDate = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_MinDatum);
   if (!usage::ApplyPeriod(this, *m_band, m_context.query)) return;
@@ -140,8 +150,8 @@ void CUsageQueryPexWnd::OnGo() {
       senders.push_back(m_senders->GetItemText(i));
       texts << m_senders->GetItemText(i);
     }
-  m_senderText = texts.join(QStringLiteral(", "));
-  usage::StartQuery(this, m_context.query, m_context.start, WM_PEX_ANSWER, {m_running, m_generation, [this] { UpdateGo(); }},
+  m_asked = {texts.join(QStringLiteral(", ")), from, until};
+  usage::StartQuery(this, std::move(claim), m_context.query, m_context.start, WM_PEX_ANSWER, {m_running, m_generation, [this] { UpdateGo(); }},
                     [senders](const CComPtr<IZavRechercheVDPEX>& query) { return usage::RunPexQuery(query, senders); });
 }
 
@@ -162,6 +172,7 @@ void CUsageQueryPexWnd::OnAnswer(zui::AppMessage& message) {
   if (answer->result) {
     // A query without a result keeps the last one shown.
     m_result = answer->result;
+    m_shownAsked = m_asked;
     m_lines->setPlainText(usage::PexLines(*m_result));
     m_sum->setPlainText(usage::FormatPexLine(m_result->sum, true, true));
     m_copy->setEnabled(true);
@@ -175,10 +186,11 @@ QString CUsageQueryPexWnd::ReportText() const {
   q.present = m_context.query != nullptr;
   if (q.present) {
     q.kunde = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_Kunde);
-    q.from = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_From);
-    q.until = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_Until);
+    // The period the shown result was asked for, not one a later Go refused.
+    q.from = m_shownAsked.from;
+    q.until = m_shownAsked.until;
   }
-  usage::ReportHead head = usage::BuildPexHead(q, m_senderText);
+  usage::ReportHead head = usage::BuildPexHead(q, m_shownAsked.senders);
   const QString nl = usage::MarkupBreak();
   head.head = usage::MarkupHead(head.head, nl);
   head.documentHeader = usage::MarkupHead(head.documentHeader, nl);

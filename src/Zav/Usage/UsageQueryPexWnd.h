@@ -37,6 +37,7 @@ class CUsageQueryPexWnd : public CDialogX, public zui::AppMessageHandler {
   void OnPrint();
 
   CCheckListCtrl* SenderList() const { return m_senders; }
+  CZavZeitbandCtrlDlg* TimeBand() const { return m_band; }
   QCheckBox* SelectAllCheck() const { return m_selectAll; }
   QPushButton* GoButton() const { return m_go; }
   QPushButton* CopyButton() const { return m_copy; }
@@ -59,7 +60,11 @@ class CUsageQueryPexWnd : public CDialogX, public zui::AppMessageHandler {
 
   UsagePexWindowContext m_context;
   std::optional<usage::PexResult> m_result;
-  QString m_senderText;
+  // The senders and period of a Go: the last one's, and the shown result's.
+  struct Asked {
+    QString senders, from, until;
+  };
+  Asked m_asked, m_shownAsked;
   bool m_running = false;
   WPARAM m_generation = 0;
   QLineEdit* m_headline = nullptr;

@@ -2,12 +2,14 @@
 
 #include "Controls/buttons/CheckListCtrl.h"
 #include "Controls/common/ControlMessages.h"
+#include "Controls/common/ControlServices.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "Output/OutputOptions.h"
 #include "SearchControls/SuchvorlageComboBox.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
+#include "Usage/UsageColours.h"
 #include "Usage/UsagePeriod.h"
 #include "Usage/UsageQueryStart.h"
 #include "Usage/UsageReportOutput.h"
@@ -27,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 
 namespace {
 
@@ -79,6 +82,7 @@ CUsageQueryWnd::CUsageQueryWnd(UsageWindowContext context, QWidget* parent)
   m_costCentre->AddOrUpdate(S(ids::WithoutCostCentre), m_context.ownUser, kNoPicture, 0);
   for (const QString& name : m_context.costCentres) m_costCentre->AddOrUpdate(name, m_context.ownUser, kNoPicture, 0);
   m_costCentre->SelectSuchvorlage(S(ids::AllUsage), m_context.ownUser);
+  usage::ApplyColours(*m_band, {m_costCentre, m_displayedUser});
   for (int i = 0; i < m_users->GetItemCount(); ++i)
     if (m_users->GetItemText(i) == m_context.ownUser) m_users->SetCheck(i, true);
   OnUserCheckChanged();
@@ -180,6 +184,9 @@ void CUsageQueryWnd::BuildControls() {
   connect(m_selectAll, &QCheckBox::clicked, this, &CUsageQueryWnd::OnSelectAllUsers);
   connect(m_connectTime, &QCheckBox::clicked, this, &CUsageQueryWnd::OnConnectTime);
   connect(m_csv, &QCheckBox::clicked, this, [this](bool on) { FrameServices().PutBool(kOptionCopyCsv, on); });
+  // F1 anywhere in the window, the report fields included, opens its help topic.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { ShowContextHelp(this, kHelpContext); });
+  help->setContext(Qt::WindowShortcut);
 }
 
 CUQEdit* CUsageQueryWnd::Field(int id) const {
@@ -315,7 +322,12 @@ std::vector<usage::QueryUsers> CUsageQueryWnd::QuerySets() const {
 }
 
 void CUsageQueryWnd::OnGo() {
-  if (!m_context.query || m_running || !ApplyPeriod()) return;
+  if (!m_context.query || m_running) return;
+  // The application's one query object may still serve the query of a
+  // closed window: neither its period nor the report shown changes before
+  // the object is this window's.
+  usage::QueryClaim claim = usage::ClaimForGo(this, m_context.query.p);
+  if (!claim || !ApplyPeriod()) return;
   const QString minDate = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_MinDatum);
   const QString today = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_AktuellesDatum);
   const QString from = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_From);
@@ -333,7 +345,8 @@ void CUsageQueryWnd::OnGo() {
   RefreshUserCombo();
   const std::vector<usage::QueryUsers> sets = QuerySets();
   if (sets.empty()) return;
-  usage::StartQuery(this, m_context.query, m_context.start, WM_USAGE_ANSWER, {m_running, m_generation, [this] { UpdateGo(); }},
+  m_recordsPeriod = {from, until};
+  usage::StartQuery(this, std::move(claim), m_context.query, m_context.start, WM_USAGE_ANSWER, {m_running, m_generation, [this] { UpdateGo(); }},
                     [sets, costCentre](const CComPtr<IZavRechercheVDBD>& query) { return usage::RunUsageQueries(query, sets, costCentre); });
 }
 
@@ -404,8 +417,9 @@ usage::ReportQuery CUsageQueryWnd::QueryForHead() const {
   q.present = m_context.query != nullptr;
   if (q.present) {
     q.kunde = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_Kunde);
-    q.from = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_From);
-    q.until = usage::QueryText(m_context.query, &IZavRechercheVD::get_m_Until);
+    // The period the records were asked for, not one a later Go refused.
+    q.from = m_recordsPeriod.first;
+    q.until = m_recordsPeriod.second;
   }
   q.oxa = m_context.oxa;
   q.connectTime = m_connectTime->isChecked();

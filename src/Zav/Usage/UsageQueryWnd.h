@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCheckListCtrl;
@@ -111,6 +112,7 @@ class CUsageQueryWnd : public CDialogX, public zui::AppMessageHandler {
 
   UsageWindowContext m_context;
   std::vector<usage::UsageReportRecord> m_records;
+  std::pair<QString, QString> m_recordsPeriod; // from and until of the records' Go
   int m_shown = 0;
   bool m_perUserMode = false;
   bool m_running = false;

@@ -6,6 +6,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Output/DocxWriter.h"
+#include "Output/HtmlPrintBatch.h"
 #include "Output/OutputRun.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "HitList/DlgList.h"
@@ -241,7 +242,7 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
                         : QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt||");
   // The program writes Word documents itself: no office suite needs to be
   // installed, only the zip library, without which the format is not offered.
-  if (CanWriteDocx()) {
+  if (OfferWordDocuments()) {
     filter.chop(1);
     filter += QStringLiteral("Word Document (*.docx)|*.docx||");
   }

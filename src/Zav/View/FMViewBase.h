@@ -15,6 +15,8 @@
 #include <memory>
 
 class CFMDialogBase;
+class CHtmlBatchPages;
+class CHtmlPrintBatch;
 class CPrintJob;
 class IPrintable;
 class IStoryVariantSource;
@@ -173,6 +175,9 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   // The direct print's posted answer: printed or previewed when it is the gathering still awaited.
   void DirectPagesGathered(quint64 generation, const CPrintDirectRequest& request,
                            std::function<std::shared_ptr<IPrintable>()> make);
+  // The direct print of hits as HTML documents, through the view's print
+  // batch on the run's printer; the run ends when the batch tells it has.
+  void PrintHtmlBatch(const CHtmlBatchPages& pages);
   // The end of a direct print run: its result kept, the title and focus back, a failure told.
   void EndDirectPrint(PrintResult result);
 
@@ -189,6 +194,7 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   QPointer<QTimer> m_directWatch;
   QPointer<CFMDialogBase> m_directPane;
   std::function<void(PrintResult)> m_directEnded;
+  std::unique_ptr<CHtmlPrintBatch> m_htmlBatch;
   bool m_printFromPane = false;
   bool m_outputPreparing = false;
 };

@@ -11,6 +11,8 @@
 #include "HitList/Shared/TrefferSource.h"
 #include "app/procedures/AppThreads.h"
 #include "Output/BackgroundWork.h"
+#include "Output/HtmlBatchPages.h"
+#include "Output/HtmlPrintBatch.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
 #include "View/ViewAttachmentKinds.h"
@@ -164,6 +166,11 @@ void CFMViewBase::DirectPagesGathered(quint64 generation, const CPrintDirectRequ
   QPrinter& printer = Printer();
   if (!request.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
     printer.setPrinterName(request.printerName);
+  if (!request.preview)
+    if (const auto* batchPages = dynamic_cast<const CHtmlBatchPages*>(pages.get())) {
+      PrintHtmlBatch(*batchPages);
+      return;
+    }
   if (request.preview) {
     const QPointer<CFMViewBase> self(this);
     const auto& runner = PreviewRunnerHook();
@@ -187,6 +194,51 @@ void CFMViewBase::DirectPagesGathered(quint64 generation, const CPrintDirectRequ
   app.HideProgress();
   printer.setCopyCount(copies);
   EndDirectPrint(result);
+}
+
+void CFMViewBase::PrintHtmlBatch(const CHtmlBatchPages& pages) {
+  if (pages.Documents().empty()) {
+    EndDirectPrint(PrintResult::Nothing);
+    return;
+  }
+  QPrinter& chosen = Printer();
+  const bool pdf = chosen.outputFormat() == QPrinter::PdfFormat;
+  const int count = static_cast<int>(pages.Documents().size());
+  // The PDF entry writes the one file the run named, so its documents go as
+  // one run there whatever the setting says.
+  const bool oneRun = HtmlPrintsQueued() || pdf;
+  // No second run starts while one prints (the view's runs wait for their
+  // end), so each batch is new, its documents counted from 1.
+  m_htmlBatch = MakeHtmlPrintBatch(pages.Frame(), oneRun);
+  SharedHtmlDocumentCounter() = 1;
+  CHtmlPrintBatch& batch = *m_htmlBatch;
+  // The print dialog of the run was shown already: the batch asks none.
+  batch.prompt = false;
+  batch.printer = pdf ? QString() : chosen.printerName();
+  batch.Queue().preparePrinter = [pdf, file = chosen.outputFileName()](QPrinter& printer) {
+    if (!pdf) return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+  };
+  const QPointer<CFMViewBase> self(this);
+  batch.done = [self, count](const HtmlPrintBatchResult& result) {
+    if (!self) return;
+    AppServices().TimestampLog(QStringLiteral("HTML print batch done: %1 of %2 printed%3")
+                                   .arg(result.printed)
+                                   .arg(count)
+                                   .arg(result.errors.isEmpty() ? QString() : u"; "_qs + result.errors.join(u"; "_qs)));
+    // Told on a later turn: the batch may be let go of then.
+    QTimer::singleShot(0, self, [self, result] {
+      if (!self) return;
+      self->EndDirectPrint(!result.errors.isEmpty() ? PrintResult::Failed
+                           : result.printed > 0     ? PrintResult::Printed
+                                                    : PrintResult::Nothing);
+    });
+  };
+  AppServices().TimestampLog(QStringLiteral("HTML print batch of %1 documents%2")
+                                 .arg(count)
+                                 .arg(oneRun ? u" as one run"_qs : u", each printed at once"_qs));
+  batch.Print(pages.Documents());
 }
 
 void CFMViewBase::EndDirectPrint(PrintResult result) {

@@ -9,10 +9,12 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameIds.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/ListCommands.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/TemplateDialogs.h"
 #include "FrameSupport/ZavPropertySheet.h"
 #include "HitList/DlgInboxComplete.h"
+#include "Output/TavexCaller.h"
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStartTopItems.h"
 #include "View/CommandIds.h"
@@ -35,7 +37,7 @@ constexpr int kOptionMarks = 1, kOptionJump = 2, kOptionOnTop = 3, kOptionHighli
 
 // The signed-in rule: these commands are enabled exactly while a user is signed in.
 constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 33141, 33146, 33168, 33169,
-                                      33170, 33171, 33187, 33201, 33203, 33211, 33215, 33258, 33314, 33316,
+                                      33170, 33171, 33187, 33201, 33203, 33211, 33258, 33314, 33316,
                                       33553, 34251, 57605};
 
 // Commands whose dialogs come with later areas: not offered until they land.
@@ -50,6 +52,9 @@ bool IsSignedInCommand(UINT id) {
 }
 
 bool LoggedIn() { return AppServices().IsLoggedIn(); }
+
+// The export plug-in's targets: the pane in use exports its hits through them.
+bool IsPluginTarget(UINT id) { return id >= tlcmd::FirstPluginCommand && id <= tlcmd::LastPluginCommand; }
 
 // Commands the general dispatcher takes.
 bool IsDispatched(UINT id) {
@@ -173,6 +178,14 @@ bool CZavView::onCommand(UINT id) {
   }
   if (id >= cmd::FocusPaneFirst && id <= cmd::FocusPaneLast) {
     FocusPaneByKey(static_cast<int>(id - cmd::FocusPaneFirst) + 1);
+    return true;
+  }
+  if (IsPluginTarget(id)) {
+    Forward(GetFocusPane(), id);
+    return true;
+  }
+  if (id == cmd::Plugin3) {
+    if (CTavexCaller* tavex = CTavexCaller::GetInstance(); tavex && LoggedIn()) tavex->Configure();
     return true;
   }
   if (IsDispatched(id)) {
@@ -306,6 +319,17 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
   }
   if (IsSignedInCommand(id)) {
     ui.Enable(in);
+    return true;
+  }
+  // A plug-in target is offered where the pane in use can export through it.
+  if (IsPluginTarget(id)) {
+    if (in) UpdateFrom(GetFocusPane(), ui);
+    else ui.Enable(false);
+    return true;
+  }
+  if (id == cmd::Plugin3) {
+    CTavexCaller* tavex = CTavexCaller::GetInstance();
+    ui.Enable(in && tavex && tavex->CanConfigure());
     return true;
   }
   switch (id) {

@@ -7,6 +7,8 @@
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "platform/Format.h"
+#include "uikit/Color.h"
+#include "uikit/Dc.h"
 #include "uikit/Strings.h"
 
 #include <QContextMenuEvent>
@@ -60,6 +62,40 @@ std::pair<SliceTime, SliceTime> HeaderPeriod(IZavSuche* search) {
   }
   return {ReadSliceTime(from), ReadSliceTime(to)};
 }
+
+// The list's picture by value: the rows as they are, the view's colours, the
+// window's width the columns are scaled from and the header's texts.
+class CListPicture : public IVisualisationPicture {
+ public:
+  CListPicture(const CClusterListWnd::State& state, const IGenericVisualisationWnd& view, int ownWidth,
+               CClusterListWnd::TimeHeaderParts timeHeader, const CTripStringFormatter& formatter,
+               const zui::Rect& area, QSize size)
+      : m_state(state), m_colours(view), m_ownWidth(ownWidth), m_timeHeader(std::move(timeHeader)),
+        m_formatter(formatter), m_area(area), m_size(size) {}
+  QSize Size() const override { return m_size; }
+  void Paint(QPainter& painter) override {
+    painter.fillRect(QRect(QPoint(0, 0), m_size), zui::toQColor(m_colours.GetBackColor()));
+    zui::Dc dc(painter);
+    CClusterListWnd::DrawList(m_state, m_colours, m_ownWidth, m_timeHeader, &dc, &m_formatter, m_area);
+  }
+
+ private:
+  // The view's colours, copied.
+  class CColours : public IGenericVisualisationWnd {
+   public:
+    explicit CColours(const IGenericVisualisationWnd& view) { m_visState = view.GetVisState(); }
+    void ResetData() override {}
+    int GetDataState() override { return zvis::kReady; }
+    void DrawToDC(zui::Dc*, CTripStringFormatter*, const zui::Rect*) override {}
+  };
+  const CClusterListWnd::State m_state;
+  const CColours m_colours;
+  const int m_ownWidth;
+  const CClusterListWnd::TimeHeaderParts m_timeHeader;
+  CTripStringFormatter m_formatter; // keeps the fonts it measured with between paints
+  const zui::Rect m_area;
+  const QSize m_size;
+};
 
 } // namespace
 
@@ -170,15 +206,26 @@ int CClusterListWnd::GetDataState() { return ClusterDataState(m_search.get()); }
 
 void CClusterListWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* given) {
   if (!dc) return;
-  CTripStringFormatter* f = formatter ? formatter : &m_formatter;
   const zui::Size picture = GetPictureSize();
-  const zui::Rect area = given ? *given : zui::Rect(0, 0, picture.cx, picture.cy);
+  DrawList(m_state, *this, std::max(1, viewport()->width()), TimeHeaderNow(), dc, formatter ? formatter : &m_formatter,
+           given ? *given : zui::Rect(0, 0, picture.cx, picture.cy));
+}
+
+std::unique_ptr<IVisualisationPicture> CClusterListWnd::TakePicture(QSize size, const QString&) {
+  if (size.isEmpty()) return nullptr;
+  const zui::Size picture = GetPictureSize();
+  return std::make_unique<CListPicture>(m_state, *this, std::max(1, viewport()->width()), TimeHeaderNow(), m_formatter,
+                                        zui::Rect(0, 0, picture.cx, picture.cy), size);
+}
+
+void CClusterListWnd::DrawList(State copy, const IGenericVisualisationWnd& look, int ownWidth,
+                               const TimeHeaderParts& timeHeader, zui::Dc* dc, CTripStringFormatter* f,
+                               const zui::Rect& area) {
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   // A copy sized to the area: the window's own widths and charts stay.
-  State copy = m_state;
-  const int ownWidth = std::max(1, viewport()->width());
+  const auto ownColumns = copy.columns;
   copy.listRect = area;
-  for (const auto& [kind, column] : m_state.columns.All()) {
+  for (const auto& [kind, column] : ownColumns.All()) {
     ColumnInfo& c = copy.columns.Column(kind);
     c.width = column.visible ? static_cast<int>(column.width * static_cast<double>(area.Width()) / ownWidth + 0.5) : 0;
   }
@@ -192,11 +239,11 @@ void CClusterListWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, con
   for (int kind : copy.columns.KindsInOrder()) {
     const ColumnInfo& c = copy.columns.Column(kind);
     if (!c.visible) continue;
-    dc->SetTextColor(GetForeColor());
+    dc->SetTextColor(look.GetForeColor());
     // The time header spread over the printed column, measured as printed.
     const QString title = kind != zvis::kColumnTime
                               ? c.title
-                              : TimeHeaderTextFor(c.width, [dc](const QString& text) { return dc->GetTextExtent(text).cx; });
+                              : timeHeader.For(c.width, [dc](const QString& text) { return dc->GetTextExtent(text).cx; });
     dc->DrawText(title, zui::Rect(x, area.top, x + c.width - 1, area.top + h),
                  DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
     y = area.top + h + 2;
@@ -208,11 +255,11 @@ void CClusterListWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, con
           if (r >= copy.charts.size()) break;
           CTimeSliceBarChart& chart = copy.charts[r];
           auto& s = chart.state;
-          s.m_crBack = GetBackColor();
-          s.m_crSelBack = m_visState.m_selColors.selectedBack;
-          s.m_crMixedBack = GetMixedBackColor();
-          s.m_crFill = s.m_crFillNoFocus = s.m_crSolid = GetSolidColor();
-          s.m_crLine = GetLineColor();
+          s.m_crBack = look.GetBackColor();
+          s.m_crSelBack = look.GetVisState().m_selColors.selectedBack;
+          s.m_crMixedBack = look.GetMixedBackColor();
+          s.m_crFill = s.m_crFillNoFocus = s.m_crSolid = look.GetSolidColor();
+          s.m_crLine = look.GetLineColor();
           chart.hotItem = nullptr;
           const zui::Rect place(cell.left, cell.top, cell.right - 4, cell.bottom);
           chart.Draw(dc, f, &place, {}, false);
@@ -223,12 +270,12 @@ void CClusterListWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, con
           const int right = x + 1 + static_cast<int>(static_cast<long long>(c.width - 3) * copy.counts[r] / maxCount) - 1;
           const zui::Rect bar(x + 2, y + 1, right, y + h - 1);
           if (bar.Width() <= 0) break;
-          dc->FillSolidRect(bar, GetSolidColor());
-          dc->Draw3dRect(bar, GetLineColor(), GetLineColor());
+          dc->FillSolidRect(bar, look.GetSolidColor());
+          dc->Draw3dRect(bar, look.GetLineColor(), look.GetLineColor());
           break;
         }
         default: {
-          dc->SetTextColor(GetForeColor());
+          dc->SetTextColor(look.GetForeColor());
           const QString text = kind == zvis::kColumnHits ? QString::number(copy.counts[r]) : copy.descriptions[r];
           dc->DrawText(text, cell, DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE); // server texts are plain
           break;
@@ -437,18 +484,30 @@ QString CClusterListWnd::TimeHeaderText() const {
                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
 }
 
-QString CClusterListWnd::TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const {
-  const ColumnInfo& c = m_state.columns.Column(zvis::kColumnTime);
-  if (width < 15) return {};
+CClusterListWnd::TimeHeaderParts CClusterListWnd::TimeHeaderNow() const {
+  TimeHeaderParts parts;
+  parts.title = m_state.columns.Column(zvis::kColumnTime).title;
   const int interval = m_state.ChartInterval();
-  if (!m_search || m_state.charts.empty() || interval == -1) return c.title;
+  if (!m_search || m_state.charts.empty() || interval == -1) return parts;
   try {
     const auto [begin, end] = HeaderPeriod(m_search.get());
-    return SpreadTimeHeader(HeaderTimeLabel(begin, interval), GetIntervalDisplayName(interval),
-                            HeaderTimeLabel(end, interval), width, measure);
+    parts.first = HeaderTimeLabel(begin, interval);
+    parts.name = GetIntervalDisplayName(interval);
+    parts.last = HeaderTimeLabel(end, interval);
+    parts.spread = true;
   } catch (const _com_error&) {
-    return c.title; // a template without its times keeps the plain title
+    // a template without its times keeps the plain title
   }
+  return parts;
+}
+
+QString CClusterListWnd::TimeHeaderParts::For(int width, const std::function<int(const QString&)>& measure) const {
+  if (width < 15) return {};
+  return spread ? SpreadTimeHeader(first, name, last, width, measure) : title;
+}
+
+QString CClusterListWnd::TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const {
+  return TimeHeaderNow().For(width, measure);
 }
 
 void CClusterListWnd::UpdateTimeHeader() { m_model->SetTimeHeader(TimeHeaderText()); }

@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 
 #include "Visualisation/ClusterListModel.h"
 #include "Visualisation/ClusterListState.h"
@@ -39,6 +40,22 @@ class CClusterListWnd : public QTreeView,
   int GetDataState() override;
   // Paints a copy sized to rect (null: the picture size); the window stays as it is.
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  // What DrawToDC paints now, kept by value (the rows, colours, widths and
+  // the time header's texts) and painted when a paste asks for it.
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title) override;
+
+  // The time column's header as read from the search: its plain title, or the
+  // period's first and last label and the interval's name spread over a width.
+  struct TimeHeaderParts {
+    QString title;
+    bool spread = false;
+    QString first, name, last;
+    // The header for a column of width, its texts measured with measure.
+    QString For(int width, const std::function<int(const QString&)>& measure) const;
+  };
+  // The rows of copy in area, as the window of ownWidth shows them, in the colours of look.
+  static void DrawList(State copy, const IGenericVisualisationWnd& look, int ownWidth, const TimeHeaderParts& timeHeader,
+                       zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect& area);
 
   // ----- cluster view -----
   void UpdateClusters(bool rebuild) override;
@@ -110,6 +127,7 @@ class CClusterListWnd : public QTreeView,
   void UpdateTimeHeader();
   // The time header for a column of width, its texts measured with measure.
   QString TimeHeaderTextFor(int width, const std::function<int(const QString&)>& measure) const;
+  TimeHeaderParts TimeHeaderNow() const;
   void ScrollToPendingRow();
   void OnHeaderChanged();
   void OnSectionResized(int section, int oldSize, int newSize);

@@ -1,21 +1,35 @@
 #pragma once
 // A cluster's description split into its keywords: the server joins a
 // cluster's phrases with " / ", and the views label with the first few.
+#include "app/helpers/StringLists.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 class CDescriptionKeywords {
  public:
-  explicit CDescriptionKeywords(const QString& description)
-      : m_text(description), m_keywords(description.split(QStringLiteral(" / "))) {}
+  explicit CDescriptionKeywords(const QString& description) : m_text(description) {
+    // Empty keywords keep their place, so joining gives the description back.
+    std::vector<CString> parts;
+    SplitString(parts, CString(description.toStdU16String()), kSeparator);
+    for (const CString& part : parts) m_keywords << QString::fromStdU16String(part.str());
+  }
   const QString& Text() const { return m_text; }
   const QStringList& Keywords() const { return m_keywords; }
   // The first count keywords joined again; count -1: all of them.
   QString Join(int count) const {
-    return count < 0 ? m_keywords.join(QStringLiteral(" / ")) : m_keywords.mid(0, count).join(QStringLiteral(" / "));
+    const qsizetype n = count < 0 ? m_keywords.size() : std::min<qsizetype>(count, m_keywords.size());
+    std::vector<CString> parts;
+    for (qsizetype i = 0; i < n; ++i) parts.emplace_back(m_keywords[i].toStdU16String());
+    return QString::fromStdU16String(JoinStrings(parts, kSeparator).str());
   }
 
  private:
+  static constexpr std::u16string_view kSeparator = u" / ";
   QString m_text;
   QStringList m_keywords;
 };

@@ -6,6 +6,8 @@
 #include "FrameManager/AppServices.h"
 #include "Visualisation/ZavVisualisationAbstractDlg.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "uikit/Color.h"
+#include "uikit/Dc.h"
 #include "uikit/ToolTipHandler.h"
 
 #include <QPainter>
@@ -38,6 +40,29 @@ CHighTime TimeOfTemplate(IZavSuche* search, bool from) {
     return {};
   }
 }
+
+// The time chart's picture by value: the chart as laid out for the picture's
+// size (its bars and labels), the view's back colour and the formatter.
+class CTimeChartPicture : public IVisualisationPicture {
+ public:
+  CTimeChartPicture(const CTimeSliceBarChart& chart, COLORREF back, const CTripStringFormatter& formatter,
+                    const zui::Rect& area, QSize size)
+      : m_chart(chart), m_back(back), m_formatter(formatter), m_area(area), m_size(size) {}
+  QSize Size() const override { return m_size; }
+  void Paint(QPainter& painter) override {
+    painter.fillRect(QRect(QPoint(0, 0), m_size), zui::toQColor(m_back));
+    zui::Dc dc(painter);
+    CTimeSliceBarChart chart = m_chart;
+    chart.Draw(&dc, &m_formatter, &m_area, {}, false);
+  }
+
+ private:
+  const CTimeSliceBarChart m_chart;
+  const COLORREF m_back;
+  CTripStringFormatter m_formatter; // keeps the fonts it measured with between paints
+  const zui::Rect m_area;
+  const QSize m_size;
+};
 
 } // namespace
 
@@ -288,6 +313,21 @@ void CTimeDistWnd::DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const 
     copy.chart.Draw(dc, formatter ? formatter : &m_formatter, &r, {}, false);
   } catch (const _com_error&) {
     // The picture stays empty: the caller's print or export goes on.
+  }
+}
+
+std::unique_ptr<IVisualisationPicture> CTimeDistWnd::TakePicture(QSize size, const QString& title) {
+  if (size.isEmpty()) return nullptr;
+  try {
+    if (m_search && !m_state.distributionRequested) RequestDistribution();
+    const zui::Rect r = zui::Rect::fromQRect(rect());
+    State copy(m_state);
+    copy.chart.hotItem = nullptr; // the copy shows no hover
+    copy.chart.SetWeights(nullptr);
+    if (m_search && !m_pending) Rebuild(copy, r.GetSize());
+    return std::make_unique<CTimeChartPicture>(copy.chart, GetBackColor(), m_formatter, r, size);
+  } catch (const _com_error&) {
+    return IGenericVisualisationWnd::TakePicture(size, title); // what DrawToDC gives then: the back colour
   }
 }
 

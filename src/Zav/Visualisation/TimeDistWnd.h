@@ -10,6 +10,8 @@
 #include "Visualisation/TimeSliceBarChart.h"
 #include "utility/HighTime.h"
 
+#include <memory>
+
 class CTimeDistWnd : public IItemSelectorWnd {
  public:
   // Posted to the parent (as a command) when one slice is activated.
@@ -48,6 +50,9 @@ class CTimeDistWnd : public IItemSelectorWnd {
   void SetSolidColor(COLORREF c) override;
   int GetDataState() override;
   void DrawToDC(zui::Dc* dc, CTripStringFormatter* formatter, const zui::Rect* rect) override;
+  // The chart laid out now from the search's slices, kept by value and
+  // painted when a paste asks for it.
+  std::unique_ptr<IVisualisationPicture> TakePicture(QSize size, const QString& title) override;
 
   int GetItemCount() override { return m_state.chart.GetBarCount(); }
   zui::Rect GetItemsRect(int first, int last) override { return m_state.chart.GetColumnsRect(first, last); }

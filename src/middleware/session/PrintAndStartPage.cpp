@@ -11,6 +11,7 @@
 #include "utility/Registry.h"
 #include "utility/XMLFunctions.h"
 
+#include <mutex>
 #include <string>
 
 using zavnet::Out;
@@ -168,8 +169,20 @@ HRESULT CZavConnection::GetURLTicket(BSTR* ticket) {
     service->ClearParams();
     service->ClearFileList();
     service->put_m_ServiceName(CComBSTR(u"GETTICKET"));
-    service->SetParam(CComBSTR(u"username"), CComBSTR(user->UserName().c_str()));
-    service->SetParam(CComBSTR(u"password"), CComBSTR(user->Password().c_str()));
+    if (SingleSignOn()) {
+      // The session was opened with the provider's access token, which the
+      // server took once and keeps no copy of: the server trusts the session
+      // itself, so the ticket names the account and sends no secret.
+      CString account;
+      {
+        const std::lock_guard identity(m_IdentityLock);
+        account = m_RealUsername;
+      }
+      service->SetParam(CComBSTR(u"username"), CComBSTR((account.IsEmpty() ? user->UserName() : account).c_str()));
+    } else {
+      service->SetParam(CComBSTR(u"username"), CComBSTR(user->UserName().c_str()));
+      service->SetParam(CComBSTR(u"password"), CComBSTR(user->Password().c_str()));
+    }
     LONG code = 200;
     CComBSTR type, body;
     service->CallService(&code, &type, &body);

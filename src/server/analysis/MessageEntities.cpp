@@ -15,13 +15,15 @@ struct Kind {
   int order;
 };
 
-constexpr std::array<Kind, 7> kKinds = {{{"PERSON", "Person", 0},
-                                         {"PERSONEN", "Person", 0},
-                                         {"ORT", "Ort", 1},
-                                         {"ORTE", "Ort", 1},
-                                         {"ORGANISATION", "Organisation", 2},
-                                         {"ORGANISATIONEN", "Organisation", 2},
-                                         {"FIRMA", "Organisation", 2}}};
+// The entity types go out as the codes the client asks for: "P" persons,
+// "O" locations, "G" organisations (which the client does not list).
+constexpr std::array<Kind, 7> kKinds = {{{"PERSON", "P", 0},
+                                         {"PERSONEN", "P", 0},
+                                         {"ORT", "O", 1},
+                                         {"ORTE", "O", 1},
+                                         {"ORGANISATION", "G", 2},
+                                         {"ORGANISATIONEN", "G", 2},
+                                         {"FIRMA", "G", 2}}};
 
 const Kind* KindOf(std::string_view key) {
   for (const Kind& kind : kKinds)

@@ -9,7 +9,7 @@
 namespace zav::server {
 
 struct MessageEntity {
-  std::string type; // "Person", "Ort", "Organisation"
+  std::string type; // "P" person, "O" location, "G" organisation
   std::string name;
   bool operator==(const MessageEntity&) const = default;
 };

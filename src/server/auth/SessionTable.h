@@ -32,6 +32,9 @@ struct Session : std::enable_shared_from_this<Session> {
   std::string station;      // the monitoring station a station's session serves ("" for a user's)
   std::int64_t lastUse = 0;
   std::int64_t signedInAt = 0; // the connect time of the usage log runs from here
+  // Signed in with the identity provider's access token: the session knows
+  // no password, and its sign-in is what services that ask for one trust.
+  std::atomic<bool> signedInByToken{false};
 
   std::mutex mutex; // guards everything below
   std::map<std::uint16_t, SearchState> searches;

@@ -66,19 +66,52 @@ std::string FieldLine(std::string_view header, std::string_view name) {
   return {};
 }
 
-// The body of a mail that is one plain text part in 7 or 8 bit, else "".
-std::string PlainBody(std::string_view mail, std::string_view header) {
-  std::string type = MailHeaderValue(header, "Content-Type");
-  std::string encoding = MailHeaderValue(header, "Content-Transfer-Encoding");
-  for (std::string* s : {&type, &encoding})
-    std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool plain = type.empty() || type.starts_with("text/plain");
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The boundary of a multipart type as written (it is case-sensitive); "" for another type.
+std::string BoundaryOf(const std::string& type) {
+  const std::string lower = Lower(type);
+  const std::size_t at = lower.find("boundary=");
+  if (!lower.starts_with("multipart/") || at == std::string::npos) return {};
+  std::string value = type.substr(at + 9);
+  if (!value.empty() && value.front() == '"') return value.substr(1, value.find('"', 1) - 1);
+  return value.substr(0, value.find_first_of("; \t"));
+}
+
+// The text of a mail or of one of its parts: the part itself when it is plain
+// text in 7 or 8 bit, else the first such part of a multipart (a few levels
+// deep, as mail programs nest an alternative inside a mixed mail); "" when
+// there is none.
+std::string PlainBody(std::string_view mail, std::string_view header, int depth = 0) {
+  const std::string written = MailHeaderValue(header, "Content-Type");
+  const std::string type = Lower(written), encoding = Lower(MailHeaderValue(header, "Content-Transfer-Encoding"));
   const bool readable = encoding.empty() || encoding == "7bit" || encoding == "8bit";
-  if (!plain || !readable) return {};
-  std::string body(mail.substr(std::min(mail.size(), header.size())));
-  while (!body.empty() && (body.front() == '\r' || body.front() == '\n')) body.erase(0, 1);
-  body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
-  return body;
+  std::string_view body = mail.substr(std::min(mail.size(), header.size()));
+  if (const std::string boundary = BoundaryOf(written); !boundary.empty()) {
+    constexpr int kDeepestPart = 4;
+    if (!readable || depth >= kDeepestPart) return {};
+    const std::string delimiter = "--" + boundary;
+    for (std::size_t at = body.find(delimiter); at != std::string_view::npos;) {
+      if (body.substr(at + delimiter.size(), 2) == "--") break; // the closing delimiter
+      const std::size_t start = body.find('\n', at);
+      if (start == std::string_view::npos) break;
+      // The line end before a delimiter belongs to the delimiter.
+      const std::size_t next = body.find("\n" + delimiter, start);
+      const std::string_view part = body.substr(start + 1, (next == std::string_view::npos ? body.size() : next) - start - 1);
+      std::string text = PlainBody(part, MailHeaderBlock(part), depth + 1);
+      if (!text.empty() || next == std::string_view::npos) return text;
+      at = next + 1;
+    }
+    return {};
+  }
+  if (!(type.empty() || type.starts_with("text/plain")) || !readable) return {};
+  std::string text(body);
+  while (!text.empty() && (text.front() == '\r' || text.front() == '\n')) text.erase(0, 1);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "server/protocol/HitPage.h"
 
+#include "server/store/MailOwner.h"
+
 #include <cassert>
 #include <cstring>
 
@@ -126,6 +128,7 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   char column[16];
   const std::string_view header = HeaderDate(date, h.timestamp, column, slowDate);
   const bool attachmentsApart = h.hasPictures && !withAttachments;
+  const std::string_view section = ShownSection(h.source, h.section);
   const std::size_t lines = LineEnds(h.attributes) + 1; // at most
 
   // The message's key and its number, which the list shows, are both the store's number.
@@ -134,15 +137,15 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
                                 kHeader = u"HEADER=";
   // UTF-16 never takes more units than UTF-8 takes bytes; each text its null.
   const std::size_t units = (sourceField ? 0 : kSource.size() + h.source.size() + 1) + kSection.size() +
-                            h.section.size() + 1 + kKeyNumber.size() + number.View().size() + 1 + kNumber.size() +
+                            section.size() + 1 + kKeyNumber.size() + number.View().size() + 1 + kNumber.size() +
                             number.View().size() + 1 + kKey.size() + h.source.size() + 1 + number.View().size() + 1 +
                             kDate.size() + date.size() + 1 + kStamp.size() + stamp.View().size() + 1 +
-                            kHeader.size() + header.size() + 1 + h.source.size() + 1 + h.section.size() + 1 +
+                            kHeader.size() + header.size() + 1 + h.source.size() + 1 + section.size() + 1 +
                             h.attributes.size() + lines;
   CFieldBlock fields(m_b, units, 11 + (attachmentsApart ? 1 : 0) + lines);
   if (sourceField) fields.Add(sourceField);
   else fields.Put(kSource).Put(h.source).End();
-  fields.Put(kSection).Put(h.section).End();
+  fields.Put(kSection).Put(section).End();
   fields.Put(kKeyNumber).PutShortAscii(number.View()).End();
   fields.Put(kNumber).PutShortAscii(number.View()).End();
   fields.Put(kKey).Put(h.source).Put(u'-').PutShortAscii(number.View()).End();
@@ -150,7 +153,7 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   fields.Put(kStamp).PutShortAscii(stamp.View()).End();
   fields.Add(Constant(m_priority, u"PRIO=5"));
   fields.Add(h.hasPictures ? Constant(m_withPictures, u"TYP=B") : Constant(m_textOnly, u"TYP=T"));
-  fields.Put(kHeader).Put(header).Put(u'\t').Put(h.source).Put(u'\t').Put(h.section).End();
+  fields.Put(kHeader).Put(header).Put(u'\t').Put(h.source).Put(u'\t').Put(section).End();
   if (attachmentsApart) fields.Add(Constant(m_attachmentsApart, u"GETEXTATTACHMENTINFO=1"));
   // The message's own fields come last: a client takes the last of a name, so
   // a number an imported message brought stands over the store's.

@@ -1,8 +1,8 @@
 // r_CallHttpService: the web services the server calls on a client's behalf.
 // The agency's own services are not reachable from here, so the server answers
 // them itself with fixed demonstration content: the sign-on ticket of the web
-// pages (for the signed-in user and that user's password only), the
-// editorial-system export and the asset-management export.
+// pages (for the signed-in user: that user's password, or a sign-in with an
+// access token), the editorial-system export and the asset-management export.
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/MonitoringStore.h"
 #include "server/store/MailOwner.h"
@@ -53,12 +53,16 @@ std::vector<std::string> ServiceParamAll(const ServiceParamMap& params, const st
 }
 
 ServiceAnswer TicketService(CServerCore& core, const Session& session, const ServiceParamMap& params) {
-  // Only the session's own user with that user's current password gets a ticket.
   const auto users = core.Users();
   const std::optional<UserRecord> user = users->users.Find(session.user.name);
-  if (ServiceParam(params, "username") != session.user.name || !user ||
-      !VerifyPassword(ServiceParam(params, "password"), user->passwordHash))
-    return {401, "text/plain", "Anmeldung am Ticketdienst abgelehnt."};
+  const std::string named = ServiceParam(params, "username");
+  // A session signed in with an access token has no password to show: its
+  // sign-in is the proof, and the ticket is its own user's. A password
+  // session's user shows that user's current password again.
+  const bool proven = session.signedInByToken ? named.empty() || named == session.user.name
+                                              : named == session.user.name && user &&
+                                                    VerifyPassword(ServiceParam(params, "password"), user->passwordHash);
+  if (!user || !proven) return {401, "text/plain", "Anmeldung am Ticketdienst abgelehnt."};
   // Single use and five minutes, for this user only: the portal page redeems it.
   return {200, "text/xml", "<TICKET><STR>" + core.Tickets().Issue(user->name, core.Now()) + "</STR></TICKET>"};
 }

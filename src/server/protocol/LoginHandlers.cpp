@@ -97,7 +97,7 @@ std::string TooManyTries(std::int64_t wait) {
 // and a token; none when an earlier session must be ended first or the
 // server is full (the call's answer says so).
 std::shared_ptr<Session> OpenSession(CProcedureCall& call, CServerCore& core, const UserRecord& user, int daysLeft,
-                                     const std::map<std::string, std::string>& in) {
+                                     const std::map<std::string, std::string>& in, bool byToken = false) {
   auto value = [&](const char* name) {
     const auto it = in.find(name);
     return it == in.end() ? std::string() : it->second;
@@ -124,6 +124,7 @@ std::shared_ptr<Session> OpenSession(CProcedureCall& call, CServerCore& core, co
     SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
     return nullptr;
   }
+  session->signedInByToken = byToken;
   LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " logged in");
   core.NoteClientAddress(user.name, value("clientipaddr"));
   Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
@@ -176,7 +177,7 @@ LONG TokenLogin(CProcedureCall& call, CServerCore& core, const std::map<std::str
   core.SignIns().Succeeded(guardName, peer, now);
   // The password's expiry is the provider's to enforce; a token's user is signed in.
   const int daysLeft = std::max(CUserDirectory::DaysLeft(*user, now), 1);
-  const auto session = OpenSession(call, core, *user, daysLeft, in);
+  const auto session = OpenSession(call, core, *user, daysLeft, in, true);
   if (session && !tokens->Redeem(checked.claims, session->id, now)) {
     // Another sign-in took the token at the same moment.
     core.Sessions().End(session->id);

@@ -2,6 +2,7 @@
 
 #include "server/protocol/WireBuilder.h"
 #include "server/store/DemoStories.h"
+#include "server/store/MailOwner.h"
 #include "server/store/MessageBounds.h"
 
 namespace zav::server {
@@ -47,8 +48,9 @@ std::string MessageText(const NewsDocument& d, const std::string& format, const 
 }
 
 std::string MessageMetaText(const NewsDocument& d) {
-  std::string meta = "Quelle: " + d.source + "\nRessort: " + d.section + "\nDatum: " +
-                     UtcText(d.timestamp, "%d.%m.%Y %H:%M") + "\nArt: " + KindName(d.kind);
+  std::string meta = "Quelle: " + d.source + "\nRessort: " + std::string(ShownSection(d.source, d.section)) + "\nDatum: " +
+                     UtcText(d.timestamp, "%d.%m.%Y %H:%M") + "\nArt: " +
+                     (d.source == kMailHitSource ? "E-Mail" : KindName(d.kind));
   if (!d.variant.empty()) meta += "\nAusgabe: " + d.variant;
   return meta;
 }
@@ -73,7 +75,7 @@ std::string TavexParams(const NewsDocument& d) {
     out += value(text);
   };
   pair("Titel", LeadingUtf8(d.title, kMaxTitleBytes));
-  pair("Ressort", d.section);
+  pair("Ressort", ShownSection(d.source, d.section));
   pair("Key", d.source + "-" + std::to_string(d.number));
   pair("Datum", UtcText(d.timestamp, "%Y-%m-%dT%H:%M:%SZ"));
   if (!d.pictures.empty()) pair("PicPath", PictureAddress(d, 1));

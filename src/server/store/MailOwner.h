@@ -28,4 +28,10 @@ inline bool IsForeignMailHit(std::string_view source, std::string_view section, 
   return source == kMailHitSource && (viewer.empty() || section != MailOwnerSection(viewer));
 }
 
+// The section a hit shows its user: a mail hit's section is its owner's
+// mark for the store's bookkeeping, which names no section of the mail.
+inline std::string_view ShownSection(std::string_view source, std::string_view section) {
+  return source == kMailHitSource ? std::string_view() : section;
+}
+
 } // namespace zav::server

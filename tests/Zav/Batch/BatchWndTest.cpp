@@ -6,6 +6,7 @@
 #include "uikit/Strings.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "support/HelpRecordingServices.h"
 #include "support/UiTest.h"
 
 #include <QApplication>
@@ -324,15 +325,7 @@ namespace {
 // F1 opens the run window's and the save dialog's help; with [DEBUG] HELP
 // set the call is shown and logged first.
 TEST(BatchHelpTest, F1OpensTheContextHelpOfTheRunWindowAndOfTheSaveDialog) {
-  struct HelpServices : CDefaultControlServices {
-    long GetProfileLong(const QString& section, const QString& key, long defaultValue) override {
-      return section == u"DEBUG" && key == u"HELP" ? 1 : defaultValue;
-    }
-    void OpenHelp(DWORD context) override { contexts.push_back(context); }
-    void WriteLog(const QString& line) override { logged << line; }
-    std::vector<DWORD> contexts;
-    QStringList logged;
-  } services;
+  zuitest::CHelpRecordingServices services;
   SetControlServices(&services);
   QStringList boxes;
   const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {

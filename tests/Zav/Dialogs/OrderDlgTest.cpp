@@ -175,6 +175,9 @@ TEST(OrderForm, SendWithAGapWarnsAndPutsTheFocusIntoTheField) {
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.Contact().town, QStringLiteral("Köln"));
+  // Remarks of several lines reach the order as its own CR LF lines.
+  qobject_cast<QPlainTextEdit*>(dialog.Field(COrderDlg::IDC_REMARKS))->setPlainText(u"erste\nzweite\r\ndritte"_qs);
+  EXPECT_EQ(dialog.Contact().remarks, u"erste\r\nzweite\r\ndritte"_qs);
   zui::setMessageBoxHandler(previous);
   zui::setLanguage(zui::Language::German);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -120,6 +122,26 @@ TEST(PrintDialogsTest, PreviewButtonAcceptsAndAnUnusablePrinterCancels) {
   CZavPrintDlg plain(&printer, 0, offer, true);
   EXPECT_EQ(plain.PreviewButton(), nullptr);
   EXPECT_EQ(plain.GetOutputOptions().TLSelection, 1u);
+}
+
+// The options pane sits in a scroll area below the printer's controls: a
+// screen too low for both scrolls the pane, one high enough shows it whole.
+TEST(PrintDialogsTest, TheOptionsPaneScrollsOnALowScreen) {
+  QPrinter printer;
+  COutputOptions offer;
+  offer.parts = kPartMessage | kPartTitleList;
+  CZavPrintDlg dialog(&printer, kPartTitleList, offer, false);
+  QScrollArea* area = dialog.OptionsArea();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->widget(), dialog.OptionsPane());
+  dialog.FitOptionsPane({1280, 10000});
+  EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_GE(area->minimumHeight(), dialog.OptionsPane()->sizeHint().height());
+  dialog.FitOptionsPane({1280, 300});
+  EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_LT(area->maximumHeight(), dialog.OptionsPane()->sizeHint().height());
+  EXPECT_LE(dialog.height(), 300);
+  EXPECT_GE(dialog.width(), dialog.OptionsPane()->sizeHint().width()) << "no scrolling sideways";
 }
 
 // On any machine, one with no printer too, the printers end with the PDF

@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/ValueListTypes.h"
 #include "platform/com/ComObject.h"
+#include "support/TrefferStub.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -178,6 +179,48 @@ class CRefusingAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   HRESULT IsFormatAvailable(BSTR, LONG*) override { return E_FAIL; }
   HRESULT get_m_CachedImage(BSTR, IPicture**) override { return E_FAIL; }
 };
+
+// A message in one edition: its search is never asked for editions.
+class COneEditionHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
+  HRESULT get_m_Typ(trefferTyp* v) override { return *v = text, S_OK; }
+  HRESULT get_m_Quelle(IZavQuelle** v) override { return *v = nullptr, S_OK; }
+  HRESULT get_m_NrOfAttachments(LONG* v) override { return *v = 2, S_OK; }
+  HRESULT get_m_Laenge(LONG* v) override { return *v = 40, S_OK; }
+  HRESULT get_m_NrOfMutations(LONG* v) override { return *v = 1, S_OK; }
+  HRESULT get_m_Suche(IZavSuche**) override { return E_FAIL; }
+};
+
+// An attachment whose format list has empty pieces between its separators.
+class CListedAnhang : public CRefusingAnhang {
+ public:
+  HRESULT get_m_Typ(BSTR* v) override { return *v = CComBSTR(u"Audio").Detach(), S_OK; }
+  HRESULT get_m_Beschreibung(BSTR* v) override { return *v = CComBSTR().Detach(), S_OK; }
+  HRESULT GetFormats(BSTR* v) override { return *v = CComBSTR(u"|MP3||WAV|").Detach(), S_OK; }
+  HRESULT get_m_Groesse(BSTR, LONG* v) override { return *v = 2048, S_OK; }
+  HRESULT get_m_FileExtension(BSTR format, BSTR* v) override { return *v = CComBSTR(format).Detach(), S_OK; }
+  HRESULT get_m_Warnen(LONG* v) override { return *v = 0, S_OK; }
+};
+
+TEST_F(PropertiesTextTest, OneEditionReadsNoEditionsAndEmptyFormatsAreSkipped) {
+  CComPtr<CComObject<COneEditionHit>> hit;
+  ASSERT_EQ(zav::com::MakeObject(hit), S_OK);
+  HitProperties p;
+  ASSERT_NO_THROW(p = ReadHitProperties(hit));
+  EXPECT_TRUE(p.editions.empty());
+  EXPECT_EQ(p.attachments, 2);
+  EXPECT_EQ(p.lines, 40);
+  EXPECT_FALSE(HitPropertiesText(p, Chars(60)).contains(QStringLiteral("Editions available")));
+
+  CComPtr<CComObject<CListedAnhang>> attachment;
+  ASSERT_EQ(zav::com::MakeObject(attachment), S_OK);
+  AttachmentProperties a;
+  ASSERT_NO_THROW(a = ReadAttachmentProperties(attachment));
+  ASSERT_EQ(a.formats.size(), 2u);
+  EXPECT_EQ(a.formats[0].code, QStringLiteral("MP3"));
+  EXPECT_EQ(a.formats[1].code, QStringLiteral("WAV"));
+}
 
 TEST_F(PropertiesTextTest, AFailingMiddlewareCallIsToldAndLeavesTheCommandQuietly) {
   zuitest::ScriptedMessageBoxes boxes;

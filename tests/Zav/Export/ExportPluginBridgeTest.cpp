@@ -10,8 +10,11 @@
 #include "Export/PluginResponses.h"
 #include "FakeEventHit.h"
 #include "FakePluginHit.h"
+#include "ServerSession.h"
 #include "app/procedures/StopAtLogout.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "support/TempHome.h"
+#include "uikit/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +22,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMainWindow>
 #include <QMetaObject>
+#include <QToolBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
@@ -239,6 +245,7 @@ class ExportPluginBridgeTest : public ::testing::Test {
       return &progress;
     };
     host.hideProgress = [this] { ++hidden; };
+    host.busyChanged = [this] { ++busyChanges; };
     host.warn = [this](const QString& text) { warnings << text; };
     host.postRecall = [this](LPARAM request, bool withoutHits) {
       {
@@ -291,6 +298,7 @@ class ExportPluginBridgeTest : public ::testing::Test {
   std::function<void()> onShow;
   CRecordingProgress progress;
   int hidden = 0;
+  int busyChanges = 0;
   QStringList warnings;
   std::mutex recallsMutex;
   std::vector<std::pair<LPARAM, bool>> recalls;
@@ -306,6 +314,12 @@ TEST_F(ExportPluginBridgeTest, TargetsBecomeCommandsWithinTheirIds) {
   ASSERT_EQ(commands.size(), 4u);
   EXPECT_EQ(commands[0].id, 33600u);
   EXPECT_EQ(commands[3].id, 33603u);
+  // The profile of three targets is a submenu under its first, holding the others.
+  EXPECT_FALSE(commands[0].opensSubmenu);
+  EXPECT_EQ(commands[0].inSubmenuOf, 0u);
+  EXPECT_TRUE(commands[1].opensSubmenu);
+  EXPECT_EQ(commands[2].inSubmenuOf, 33601u);
+  EXPECT_EQ(commands[3].inSubmenuOf, 33601u);
   EXPECT_EQ(bridge->ParamOfCommand(33600), u"Archiv?"_qs);
   EXPECT_EQ(bridge->ParamOfCommand(33602), u"Redaktion?Sport"_qs);
   EXPECT_TRUE(bridge->ParamOfCommand(33604).isEmpty());
@@ -522,6 +536,105 @@ TEST_F(ExportPluginBridgeTest, StateChecksActivityAndSelection) {
   EXPECT_FALSE(bridge->NeedsSelection(33603, 0));
 }
 
+// The window's command chain, which the bar's buttons run.
+class CRecordingTarget : public zui::CommandTarget {
+ public:
+  bool onCommand(UINT id) override {
+    ran.push_back(id);
+    return true;
+  }
+  std::vector<UINT> ran;
+};
+
+TEST_F(ExportPluginBridgeTest, ItsBarButtonsStandBeforeTheBarsLastAndRunTheWindowsCommands) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(programFolder + u"/politik.png"_qs));
+  QMainWindow window;
+  zui::CommandRouter router(&window);
+  CRecordingTarget chain;
+  router.setChain([&chain] { return std::vector<zui::CommandTarget*>{&chain}; });
+  QToolBar* bar = window.addToolBar(u"Plugins"_qs);
+  for (UINT id : {33213u, 33214u, 33215u}) bar->addAction(router.action(id));
+  const auto ids = [bar] {
+    std::vector<UINT> ids;
+    for (QAction* action : bar->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toUInt());
+    return ids;
+  };
+
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  bridge->SetupToolbar(bar);
+  const std::vector<UINT> withPolitik{33213, 33214, 33601, 0, 33215};
+  EXPECT_EQ(ids(), withPolitik) << "only the target with a picture, before the settings";
+  QAction* politik = router.action(33601);
+  EXPECT_EQ(politik->toolTip(), u"An die Politik"_qs);
+  EXPECT_FALSE(politik->icon().isNull()) << "its picture beside the plug-in";
+  bridge->SetupToolbar(bar);
+  EXPECT_EQ(ids(), withPolitik) << "a second call adds nothing";
+  politik->trigger();
+  EXPECT_EQ(chain.ran, std::vector<UINT>{33601}) << "the button is the window's command";
+
+  // The next sign-in's plug-in has other targets, none with a picture: the button goes.
+  bridge.reset();
+  ::setenv("ZAV_SAMPLE_PLUGIN_PROFILES", "many", 1);
+  auto next = Bridge();
+  ASSERT_TRUE(next);
+  next->SetupToolbar(bar);
+  EXPECT_EQ(ids(), (std::vector<UINT>{33213, 33214, 0, 33215}));
+}
+
+// The windows hear of an export's start and end: its commands in their bars
+// go off and come on again with it, and so do the plug-in's settings.
+TEST_F(ExportPluginBridgeTest, WhileAnExportRunsItsSettingsStayClosedAndTheWindowsHearOfItsStartAndEnd) {
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  EXPECT_TRUE(bridge->CanConfigure());
+  // The export is running until the window's thread has taken its result.
+  bridge->Execute(33602, FiveHits());
+  EXPECT_EQ(busyChanges, 1);
+  EXPECT_FALSE(bridge->CanConfigure());
+  bridge->Configure();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(busyChanges, 2);
+  EXPECT_FALSE(Log().contains(u"configure"_qs));
+  bridge->Configure();
+  EXPECT_TRUE(Log().contains(u"configure"_qs));
+  bridge->Shutdown();
+  EXPECT_FALSE(bridge->CanConfigure()) << "nothing of the plug-in is called after its end";
+}
+
+// The plug-in's web-service calls: over the running export's connection, on
+// its worker; a name that is no service's, or a call on the window's thread
+// (a state check), is refused without reaching the server.
+TEST_F(ExportPluginBridgeTest, ThePluginsWebServiceCallsGoOverTheExportsConnectionOnItsWorkerOnly) {
+  auto server = CServerSession::Start();
+  ASSERT_TRUE(server && server->SignedIn());
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "http", 1);
+  QString reason;
+  auto plugin = CExportPlugin::Load(CopyPlugin(), programFolder, reason);
+  ASSERT_TRUE(plugin) << reason.toStdString();
+  CExportPluginBridge::Host host = MakeHost(false);
+  host.connection = [&server] { return CComPtr<IZavConnection>(server->Connection()); };
+  auto bridge = std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host));
+  bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_TRUE(Matches(QRegularExpression(u"^http damexport rc=0 status=200 body=.*Receiver"_qs)))
+      << Log().join(u'\n').toStdString();
+  EXPECT_TRUE(Log().contains(u"http ../x rc=1 status=0 body="_qs));
+  const qsizetype before = Log().filter(u"rc=2"_qs).size();
+  bridge->CheckCommand(33602);
+  EXPECT_EQ(Log().filter(u"http damexport rc=2 status=0 body="_qs).size(), before + 1);
+
+  CExportPluginBridge::Host without = MakeHost(false);
+  without.connection = [] { return CComPtr<IZavConnection>(); };
+  bridge = std::make_unique<CExportPluginBridge>(CExportPlugin::Load(CopyPlugin(), programFolder, reason),
+                                                 std::move(without));
+  bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(Log().filter(u"http damexport rc=2"_qs).size(), before + 2) << "no connection, no call";
+}
+
 TEST_F(ExportPluginBridgeTest, RecallRepeatsTheKeptHitsAndThePluginsRequestIsPosted) {
   ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "recall", 1);
   auto bridge = Bridge();
@@ -733,6 +846,83 @@ TEST_F(ExportPluginBridgeTest, SignOutOrTheBridgesEndStopsTheRunningExportAtItsN
     }
     EXPECT_TRUE(warnings.isEmpty()) << "nobody is told of an export the sign-out stopped";
   }
+}
+
+// A recall the plug-in asks for within an export the sign-out stops starts
+// nothing, then or later: the hits it keeps were the user's who went.
+TEST_F(ExportPluginBridgeTest, ARecallAskedForWithinAStoppedExportNeverStarts) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "twobatches", 1);
+  ::setenv("ZAV_SAMPLE_PLUGIN_SEND_RECALL", "1", 1);
+  ::setenv("ZAV_SAMPLE_PLUGIN_NO_PROGRESS", "1", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  CHeldWorker& held = holds.emplace_back();
+  onRecall = [&held] { held.Hold(); };
+  bridge->Execute(33602, FiveHits());
+  ASSERT_TRUE(held.WaitHeld());
+  StopWorkAtLogout();
+  // The plug-in's request reaches the main frame before the export's result, as it was posted.
+  int ended = 0;
+  bridge->Recall(43, false, [&ended] { ++ended; });
+  EXPECT_EQ(ended, 0) << "kept while the export runs";
+  held.Release();
+  ASSERT_TRUE(Ended(*bridge));
+  ASSERT_TRUE(workers.WaitDone(1));
+  onRecall = nullptr;
+  EXPECT_EQ(ended, 1) << "over, unstarted";
+  bridge->Recall(44, true, [&ended] { ++ended; });
+  EXPECT_EQ(ended, 2);
+  EXPECT_FALSE(bridge->Running());
+  EXPECT_EQ(Starts().size(), 1) << Log().join(u'\n').toStdString();
+  EXPECT_TRUE(warnings.isEmpty());
+}
+
+// The export's window opens when the window's thread takes the plug-in's
+// request for it: after a sign-out in between it stays shut.
+TEST_F(ExportPluginBridgeTest, AStoppedExportsProgressWindowNeverOpens) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "files", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  int shown = 0;
+  onShow = [&shown] { ++shown; };
+  CHeldWorker& held = holds.emplace_back();
+  std::vector<CComPtr<CComObject<CFakePluginHit>>> kept;
+  const Hits hits = FiveHits(&kept);
+  kept[0]->onRead = [&held] { held.Hold(); }; // the start has asked for the window
+  bridge->Execute(33602, hits);
+  ASSERT_TRUE(held.WaitHeld());
+  StopWorkAtLogout();
+  held.Release();
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(hidden, 0);
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
+}
+
+// The sign-out ends the connection before it stops the export: a request
+// that fails under the stop removes its batch's files, as nobody hears of it.
+TEST_F(ExportPluginBridgeTest, ABatchThatFailsUnderTheStopLeavesNoFiles) {
+  ::setenv("ZAV_SAMPLE_PLUGIN_SCENARIO", "attachments", 1);
+  auto bridge = Bridge();
+  ASSERT_TRUE(bridge);
+  auto hit = CFakePluginHit::Make(u"A1"_qs);
+  hit->AddAttachment();
+  hit->AddAttachment();
+  // The second is asked for by the articles' records, then by the plug-in's
+  // request: the sign-out comes then, and the attachment has gone with the connection.
+  int asked = 0;
+  CFakePluginHit* raw = hit;
+  hit->onAttachment = [&asked, raw](LONG index) {
+    if (index != 1 || ++asked != 2) return;
+    StopWorkAtLogout();
+    raw->attachments.pop_back();
+  };
+  bridge->Execute(33602, Of({hit}));
+  ASSERT_TRUE(Ended(*bridge));
+  EXPECT_EQ(bridge->LastOutcome(), CExportPluginBridge::Outcome::Cancelled);
+  EXPECT_TRUE(FilesOut().isEmpty()) << FilesOut().join(u' ').toStdString();
+  EXPECT_TRUE(warnings.isEmpty());
+  EXPECT_TRUE(Sends().isEmpty()) << "a stopped batch is not handed over";
 }
 
 TEST_F(ExportPluginBridgeTest, ANewSignInsLoaderWaitsUntilTheExportBeforeLeftTheLibrary) {

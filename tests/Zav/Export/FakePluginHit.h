@@ -90,12 +90,14 @@ class CFakePluginHit : public CComObjectRootEx<CComMultiThreadModel>, public CTr
   HRESULT get_m_MetaText(LONG* v) override { return *v = meta, S_OK; }
   HRESULT get_m_NrOfAttachments(LONG* v) override { return *v = static_cast<LONG>(attachments.size()), S_OK; }
   HRESULT get_m_Attachment(LONG index, IZavAnhang** v) override {
+    if (onAttachment) onAttachment(index);
     if (index < 0 || index >= static_cast<LONG>(attachments.size())) return *v = nullptr, E_INVALIDARG;
     *v = attachments[static_cast<std::size_t>(index)];
     (*v)->AddRef();
     return S_OK;
   }
 
+  std::function<void(LONG index)> onAttachment; // on the thread that asks
   QString key, text = u"Ein Text äöü"_qs;
   MeldungsFormat format = VollFormat;
   int formatPuts = 0;

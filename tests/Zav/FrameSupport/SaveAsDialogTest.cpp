@@ -1,3 +1,4 @@
+#include "FrameSupport/OptionsPaneFit.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "StubPanes.h"
 #include "support/UiTest.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -178,6 +180,33 @@ TEST(SaveAsDialog, ASmallScreenGivesTheOptionsPaneAScrollBar) {
   EXPECT_EQ(dialog->GetOptionsArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_LT(dialog->GetOptionsArea()->maximumHeight(), dialog->GetOptionsPane()->sizeHint().height());
   EXPECT_GE(dialog->width(), dialog->GetOptionsPane()->sizeHint().width()) << "no scrolling sideways";
+}
+
+// A screen of 1280 × 800: the pane of the visualisation, chosen after the
+// dialog opened, widens the dialog (its groups never scroll sideways); on a
+// lower screen the pane scrolls in an area that keeps the rest of the screen
+// below the file list.
+TEST(SaveAsDialog, AnotherAreaWidensTheDialogAndALowScreenGivesThePaneTheRest) {
+  SaveAs s;
+  s.callerOptions.visTypes = {CString(u"Landschaft: eine lange Beschriftung der Ansicht"), CString(u"Zeit")};
+  s.callerOptions.visSizes = {{{800, 450}, {1024, 576}}, {{640, 480}}};
+  auto dialog = std::make_unique<CZavFileDlg>(QStringLiteral("Meldungen"), kPartMessage | kPartTitleList | kPartVisualisation,
+                                              s.callerOptions, &s.panes, QStringLiteral("rtf"), kFilter);
+  dialog->GetOptionsFit()->availableSize = [] { return QSize(1280, 800); };
+  dialog->LayoutOptionsPane(800);
+  dialog->show();
+  const int before = dialog->width();
+  dialog->GetOptionsPane()->ChooseArea(kPartVisualisation);
+  QScrollArea* area = dialog->GetOptionsArea();
+  EXPECT_TRUE(zuitest::pumpUntil([&] {
+    return dialog->width() >= dialog->GetOptionsPane()->sizeHint().width() && !area->horizontalScrollBar()->isVisible();
+  })) << dialog->width() << " against " << dialog->GetOptionsPane()->sizeHint().width() << ", before " << before;
+  EXPECT_LE(dialog->width(), 1280);
+  dialog->LayoutOptionsPane(600);
+  zuitest::pump(20);
+  EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(area->minimumHeight(), area->maximumHeight()) << "the pane's share is kept when the dialog is laid out";
+  EXPECT_LE(dialog->height(), 600);
 }
 
 } // namespace

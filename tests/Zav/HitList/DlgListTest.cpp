@@ -41,6 +41,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -1174,6 +1176,28 @@ TEST_F(DlgListTest, AListGivenItsSearchAgainClearsTheSelectionOnlyInItsTurn) {
   pane->SetSuche(suche, nullptr, 0, nullptr, QString());
   EXPECT_TRUE(pumpUntil([&] { return selected() == 0 && !selectionhold::Held(suche); }));
   pump(); // what the clears held goes on this thread
+}
+
+} // namespace
+
+namespace {
+
+// The extra-features hint points into the first tab, not at the middle of a
+// wide control; a control without tabs keeps its middle.
+TEST(ExtraFeaturesHint, PointsHalfTheFirstTabsWidthPlusTwentyIn) {
+  QTabWidget tabs;
+  tabs.resize(800, 200);
+  tabs.addTab(new QWidget, u"Zeitverlauf"_qs); // owned by the tabs
+  tabs.addTab(new QWidget, u"Cluster"_qs);
+  tabs.show();
+  zuitest::pump();
+  const QRect first = tabs.tabBar()->tabRect(0);
+  const int left = tabs.tabBar()->mapTo(&tabs, first.topLeft()).x();
+  EXPECT_EQ(ExtraFeaturesHintAnchor(tabs), QPoint(left + first.width() / 2 + 20, 0));
+  EXPECT_LT(ExtraFeaturesHintAnchor(tabs).x(), 800 / 2 + 20);
+  QTabWidget none;
+  none.resize(300, 100);
+  EXPECT_EQ(ExtraFeaturesHintAnchor(none), QPoint(170, 0));
 }
 
 } // namespace

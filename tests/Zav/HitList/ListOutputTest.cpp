@@ -683,7 +683,11 @@ TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanning
   struct Bridge : CTavexCaller {
     void Recall(LPARAM, bool, std::function<void()> ended) override { ended(); }
     void Shutdown() override {}
-    std::vector<CTavexCommand> Commands() override { return {{FirstPluginCommand + 1, u"An das Archiv"_qs, {}}}; }
+    std::vector<CTavexCommand> Commands() override {
+      return {{FirstPluginCommand + 1, u"An das Archiv"_qs, {}},
+              {FirstPluginCommand + 2, u"An die Redaktion"_qs, {}, true},
+              {FirstPluginCommand + 3, u"An den Sport"_qs, {}, false, FirstPluginCommand + 2}};
+    }
     void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override { runs->push_back({id, hits.size()}); }
     void Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) override {
       runs->push_back({static_cast<UINT>(mode), hits.size()});
@@ -748,6 +752,15 @@ TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanning
   const QList<QAction*> actions = menu->actions();
   EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
                           [](QAction* a) { return a->text() == u"An das Archiv"_qs && a->isEnabled(); }));
+  // A profile of several targets is a submenu under its first, holding the others.
+  const auto desk = std::find_if(actions.begin(), actions.end(),
+                                 [](QAction* a) { return a->text() == u"An die Redaktion"_qs; });
+  ASSERT_NE(desk, actions.end());
+  ASSERT_TRUE((*desk)->menu());
+  const QList<QAction*> inDesk = (*desk)->menu()->actions();
+  ASSERT_EQ(inDesk.size(), 1);
+  EXPECT_EQ(inDesk[0]->text(), u"An den Sport"_qs);
+  EXPECT_EQ(inDesk[0]->data().toUInt(), FirstPluginCommand + 3);
   CTavexCaller::DestroyTavexInst();
   EXPECT_FALSE(enabled(archive)) << "the plug-in has gone";
   zui::setMessageBoxHandler(previous);

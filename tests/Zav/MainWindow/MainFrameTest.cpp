@@ -1,10 +1,12 @@
 #include "MainWindowFixture.h"
+#include "MainFrame/MainFramePex.h"
 
 #include "MainFrame/ProgramResources.h"
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
 #include "app/startup/ZavApp.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
@@ -63,6 +65,32 @@ TEST(MainFrame, AConnectionErrorEndsOnlyTheSessionItCameIn) {
   EXPECT_TRUE(services.app.calls.contains(QStringLiteral("ResetSession 0")));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(639));
+}
+
+// The press-release portal opens an address given by the INI only when it
+// is a web address, and a fetched ticket only in the sign-in it belongs to.
+TEST(MainFrame, ThePortalOpensASafeAddressAndOnlyTheCurrentSessionsTicket) {
+  Services services;
+  auto frame = MakeFrame();
+  zuitest::ScriptedMessageBoxes boxes;
+  services.settings.SetIniString(u"ZAV"_qs, u"PEXEINSENDEN_URL"_qs, u"file:///etc/passwd"_qs);
+  boxes.answer(IDOK);
+  frame->Router().execute(cmd::PexLink); // not signed in: the portal's own page
+  EXPECT_TRUE(services.app.openedUrls.isEmpty());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  services.settings.SetIniString(u"ZAV"_qs, u"PEXEINSENDEN_URL"_qs, u"https://portal.example/?ticket="_qs);
+  frame->Router().execute(cmd::PexLink);
+  EXPECT_EQ(services.app.openedUrls, QStringList{u"https://portal.example/?ticket="_qs});
+
+  SignIn(services, *frame);
+  services.app.sessionGeneration = 7;
+  for (WPARAM session : {6, 7})
+    zui::postAppMessage(frame.get(), WM_PEX_TICKET, session, 0,
+                        std::make_unique<zui::PayloadOf<PexTicketAnswer>>(PexTicketAnswer{u"t%1"_qs.arg(session), {}}));
+  zuitest::pump(20);
+  EXPECT_EQ(services.app.openedUrls.size(), 2);
+  EXPECT_EQ(services.app.openedUrls.value(1), u"https://portal.example/?ticket=t7&utm_source=ZAV&utm_medium=ZAV&utm_campaign=ZAV"_qs);
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // A warning box another thread asked for is shown in the session it came in
@@ -162,6 +190,61 @@ TEST(MainFrame, ThePluginsBarNeedsAPluginPictureAndThePluginOrTheExportMode) {
     }
     CTavexCaller::DestroyTavexInst();
   }
+}
+
+// A bridge whose settings the frame's last Plugins button opens.
+class ConfigurableBridge : public BridgeStandIn {
+ public:
+  using BridgeStandIn::BridgeStandIn;
+  void Configure() override { ++configured; }
+  bool CanConfigure() override { return canConfigure; }
+  int configured = 0;
+  bool canConfigure = true;
+};
+
+// The plug-in loads on a worker, after the sign-in built the bars: its bar
+// comes when it is installed, shown as the user left it, and its buttons
+// are offered only where they do something.
+TEST(MainFrame, APluginInstalledAfterTheSignInGetsItsBarAsTheUserLeftIt) {
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkRed);
+  Services services;
+  services.app.pluginPictures[0] = picture;
+  QToolBar* handed = nullptr;
+  CTavexCaller::SetInstance(std::make_unique<BridgeStandIn>(&handed));
+  const auto destroy = qScopeGuard([] { CTavexCaller::DestroyTavexInst(); });
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  frame->ShowToolbar(QStringLiteral("Plugins"), true);
+  services.app.loggedIn = false;
+  frame->ResetAfterLogout();
+  CTavexCaller::DestroyTavexInst();
+
+  handed = nullptr;
+  SignIn(services, *frame);
+  EXPECT_FALSE(frame->Toolbar(QStringLiteral("Plugins"))) << "no plug-in yet";
+  auto bridge = std::make_unique<ConfigurableBridge>(&handed);
+  ConfigurableBridge* installed = bridge.get();
+  CTavexCaller::SetInstance(std::move(bridge));
+  zui::postAppMessage(frame.get(), WM_TAVEX_INSTALLED);
+  zuitest::pump(10);
+  QToolBar* plugins = frame->Toolbar(QStringLiteral("Plugins"));
+  ASSERT_TRUE(plugins);
+  EXPECT_EQ(handed, plugins);
+  EXPECT_TRUE(plugins->isVisible()) << "the user left it shown";
+
+  EXPECT_TRUE(frame->Router().query(cmd::Plugin3).enabled());
+  frame->Router().execute(cmd::Plugin3);
+  EXPECT_EQ(installed->configured, 1);
+  installed->canConfigure = false; // an export runs
+  EXPECT_FALSE(frame->Router().query(cmd::Plugin3).enabled());
+  // No pane here exports through a target: its button stays off.
+  EXPECT_FALSE(frame->Router().query(33600).enabled());
+
+  services.app.loggedIn = false;
+  frame->ResetAfterLogout();
+  EXPECT_FALSE(frame->Router().query(cmd::Plugin3).enabled());
+  EXPECT_FALSE(frame->Router().query(33601).enabled());
 }
 
 // A new interface language (applied at the new login) reaches the menus and

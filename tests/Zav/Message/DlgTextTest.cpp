@@ -7,9 +7,13 @@
 #include "FrameManager/AppServices.h"
 #include "Message/DlgText.h"
 #include "Message/HitFiling.h"
+#include "Message/MapiEmailViewerDlg.h"
+#include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Message/ShownMessageFromHit.h"
+#include "Output/HtmlBatchPages.h"
 #include "Output/PrintJob.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "OutputTestSupport.h"
@@ -207,6 +211,50 @@ TEST_F(DlgTextTest, TheFullTextPrintGathersTheShownHitOnAWorkerAndPrintsItsPages
   EXPECT_GE(once, 1) << text.left(300).toStdString();
   const QString again = printed(2, true, &pages);
   EXPECT_EQ(again.count(mark), 2 * once) << "the hit asked for, not the one shown since, once a copy";
+}
+
+// A mail the e-mail viewer of the pane shows prints as the mail itself: the
+// print batch's one document is the mail's page, not the hit's text.
+TEST_F(DlgTextTest, TheFullTextPrintOfAShownMailIsTheMailsPage) {
+  struct MailServices : ThreadServices {
+    bool HasMailConnection(bool) override { return true; }
+    EMailData FetchMail(const QString& id, const QString&, bool, bool) override {
+      EMailData mail;
+      mail.emailConnection = QStringLiteral("IMAP");
+      mail.messageId = id;
+      mail.from = QStringLiteral("Pressestelle");
+      mail.subject = QStringLiteral("Einladung");
+      mail.htmlBody = QStringLiteral("<html><body><p>Einladung zur Pressekonferenz</p></body></html>");
+      return mail;
+    }
+  } mailServices;
+  SetMessageServices(&mailServices);
+  CDlgText pane;
+  pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+  auto mailHit = std::make_shared<CShownMessage>();
+  mailHit->key = u"m1";
+  mailHit->titel = u"Einladung";
+  mailHit->text = u"Die Mail als Text des Dienstes.";
+  mailHit->typ = kHitTypeEMail;
+  mailHit->emailMessageId = u"<m1@x>";
+  mailHit->emailMailbox = u"INBOX";
+  pane.Display()->SetItem(mailHit, true, displaymode::MonitoringStation, true);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.Display()->IsViewerShown() && pane.Display()->Viewer()->IsHeaderShown(); }));
+
+  IOutputPane::DirectPrintGather gather = pane.GetDirectPrintGather(COutputOptions(), 1);
+  ASSERT_TRUE(gather);
+  const std::atomic<bool> stop{false};
+  IOutputPane::DirectPrintMaker maker;
+  std::thread worker([&] { maker = gather(stop); });
+  worker.join();
+  ASSERT_TRUE(maker);
+  const auto batch = std::dynamic_pointer_cast<CHtmlBatchPages>(maker());
+  ASSERT_TRUE(batch) << "the pane prints through the batch";
+  ASSERT_EQ(batch->Documents().size(), 1u);
+  EXPECT_TRUE(batch->Documents().front().html.contains(QStringLiteral("Einladung zur Pressekonferenz")));
+  EXPECT_FALSE(batch->Documents().front().html.contains(QStringLiteral("Text des Dienstes")));
+  pane.SetTreffer(nullptr, true, 0, false, false);
+  SetMessageServices(&services);
 }
 
 TEST_F(DlgTextTest, AFetchedHitShowsOnlyWhenItIsTheLastRequest) {

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -120,6 +123,25 @@ TEST(EmailViewerTest, AMailShowsItsHeaderAttachmentsAndItsOwnPicturesOnly) {
   viewer.SetMail(mail, false);
   EXPECT_FALSE(viewer.OpenMailButton()->isEnabled());
   EXPECT_GT(viewer.AttachmentList()->height(), 2);
+}
+
+// "Copy all" puts the mail on the clipboard as the program copies HTML: its
+// text and markup, but no picture from outside and no script.
+TEST(EmailViewerTest, CopyingTheWholeMailLeavesOutWhatWouldRunOrLoad) {
+  CMapiEmailViewerDlg viewer;
+  EMailData mail;
+  mail.messageId = QStringLiteral("<3@x>");
+  mail.from = QStringLiteral("Pressestelle");
+  mail.htmlBody = QStringLiteral("<p>Das <b>Programm</b></p><img src=\"http://tracker.example/p.gif\">"
+                                 "<script>alert('x')</script>");
+  viewer.SetMail(mail, false);
+  viewer.Copy(true);
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->html().contains(QStringLiteral("Programm"))) << copied->html().toStdString();
+  EXPECT_FALSE(copied->html().contains(QStringLiteral("tracker.example"))) << copied->html().toStdString();
+  EXPECT_FALSE(copied->html().contains(QStringLiteral("alert"))) << copied->html().toStdString();
+  EXPECT_TRUE(copied->text().contains(QStringLiteral("Das Programm"))) << copied->text().toStdString();
 }
 
 } // namespace

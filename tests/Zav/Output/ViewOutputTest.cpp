@@ -6,6 +6,7 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Output/HtmlBatchPages.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
@@ -120,7 +121,8 @@ class ListPane : public CFMDialogBase, public IOutputPane {
   QString ProposedFileName(DWORD part) override { return part == kPartTitleList ? titleListName : QString(); }
   DirectPrintGather GetDirectPrintGather(const COutputOptions&, int copies) override {
     directCopies = copies;
-    return [](const std::atomic<bool>&) -> DirectPrintMaker {
+    return [this](const std::atomic<bool>&) -> DirectPrintMaker {
+      if (makeDirect) return makeDirect;
       return [] {
         return std::make_shared<CHtmlPagesPrintJob>(
             std::vector<HtmlPrintJob>{{u"<html><body><p>Seiten der Liste</p></body></html>"_qs, u"Liste"_qs}});
@@ -129,6 +131,7 @@ class ListPane : public CFMDialogBase, public IOutputPane {
   }
   QString titleListName;
   int directCopies = 0;
+  DirectPrintMaker makeDirect; // the printout of the direct print, in place of the pages above
 };
 
 class TestView : public CFMViewBase {
@@ -536,6 +539,69 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(f.view.text.directCopies, 1);
   EXPECT_TRUE(f.view.IsDirectPrint());
+}
+
+// Hits gathered as documents of a print batch print through the view's batch:
+// each a document under the service's print template, numbered from 1 in
+// every run by the counter the windows share, all into the run's one PDF
+// file, the run ended once when the batch is done. The preview still shows
+// the pages.
+TEST(ViewOutputTest, TheKivEditionPrintsBatchDocumentsNumberedFromOneInEachRun) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  struct KivScope {
+    KivScope() {
+      services.SetEdition(u"Kiv"_qs);
+      SetFrameServices(&services);
+    }
+    ~KivScope() { SetFrameServices(nullptr); }
+    CDefaultFrameServices services;
+  } kiv;
+  Fixture f;
+  f.view.printPane = &f.view.list;
+  const HtmlPrintFrame frame{u"<p>#prefix# #count#</p>"_qs, u"p { color: black; }"_qs, QImage()};
+  f.view.list.makeDirect = [frame] {
+    std::vector<HtmlBatchJob> documents;
+    for (const char* text : {"Erste", "Zweite", "Dritte"})
+      documents.push_back({u"<html><body><p>"_qs + QString::fromUtf8(text) + u" Meldung</p></body></html>"_qs, false});
+    return std::make_shared<CHtmlBatchPages>(
+        std::vector<HtmlPrintJob>{{u"<html><body><p>Vorschau der Seiten</p></body></html>"_qs, {}}}, QString(),
+        documents, frame);
+  };
+  bool preview = false;
+  int previewPages = 0;
+  CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD, COutputOptions& chosen, bool& asked) {
+    chosen.parts = kPartHitMessages;
+    asked = preview;
+    return true;
+  });
+  CFMViewBase::SetPreviewRunner([&](CPrintJob& job, QPrinter& printer) {
+    previewPages = job.Paginate(printer);
+    return PrintResult::Nothing;
+  });
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    QFile::remove(f.pdf);
+    SharedHtmlDocumentCounter() = 7; // left by another window's batch
+    f.view.SetDirectPrint(false);
+    ASSERT_EQ(PrintToTheEnd(f.view, CFMViewBase::PrintCommand::Print), PrintResult::Printed);
+    EXPECT_FALSE(f.view.OutputPreparing());
+    EXPECT_EQ(SharedHtmlDocumentCounter(), 3);
+    QString text;
+    ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {f.pdf, QStringLiteral("-")}, text));
+    qsizetype at = 0;
+    for (const char* expected : {"Dokument:1/Seite:1", "Erste Meldung", "Dokument:2/Seite:1", "Zweite Meldung",
+                                 "Dokument:3/Seite:1", "Dritte Meldung"}) {
+      const qsizetype found = text.indexOf(QString::fromUtf8(expected), at);
+      ASSERT_GE(found, 0) << expected << " not in its place\n" << text.toStdString();
+      at = found;
+    }
+    EXPECT_TRUE(text.contains(LoadHtmlPrintTexts().prefix)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Vorschau"_qs)) << "the documents, not the preview's pages";
+  }
+  preview = true;
+  f.view.SetDirectPrint(false);
+  PrintToTheEnd(f.view, CFMViewBase::PrintCommand::Print);
+  EXPECT_EQ(previewPages, 1) << "the preview shows the pages";
 }
 
 // The Kiv edition's pages are gathered on a worker, with no event loop of the

@@ -57,7 +57,7 @@ TEST(EntityControlRules, TheEntityTextCountsRightAlignedWithTheWordForOneOrMore)
   EXPECT_EQ(zentity::EntityLines(zentity::EntityLine(1, QStringLiteral("A")) + zentity::EntityLine(3, QStringLiteral("B"))),
             (QStringList{QStringLiteral("   1 Article - A"), QStringLiteral("   3 Articles - B")}));
   EXPECT_EQ(zentity::TabOfType(zentity::TabKey(zentity::kLocationsTab)), zentity::kLocationsTab);
-  EXPECT_EQ(zentity::TabOfType(QStringLiteral("Organisation")), zentity::kPersonsTab) << "any other type: the persons";
+  EXPECT_EQ(zentity::TabOfType(QStringLiteral("G")), zentity::kPersonsTab) << "any other type: the persons";
   EXPECT_TRUE(zentity::TabKey(2).isEmpty());
 }
 
@@ -405,6 +405,13 @@ TEST_F(EntityPaneTest, AChoiceOfEntitiesBecomesAnEntitySearchAndBadOnesAskNothin
   EXPECT_EQ(locations->GetDataState(), zvis::kReady);
   ASSERT_TRUE(locations->List(0));
   EXPECT_TRUE(locations->List(0)->selectionModel()->isRowSelected(1, QModelIndex())) << "the choice shows";
+  // The visualisation's report of the clustering rebuilds the lists: the step's choice stays shown.
+  pane.RefreshPresentation();
+  pane.Control()->ShowEntities(true);
+  EXPECT_EQ(locations->GetState().chosen, (std::vector<int32_t>{1}));
+  ASSERT_TRUE(locations->List(0));
+  EXPECT_TRUE(locations->List(0)->selectionModel()->isRowSelected(1, QModelIndex())) << "the choice still shows";
+  EXPECT_FALSE(pane.Control()->ReportTimer().isActive()) << "a rebuild is no choice of the user's";
   EXPECT_TRUE(pane.Control()->Action(zentity::kBack)->isEnabled()) << "an entity search can go back";
   pane.SetSuche(suche, nullptr, 13);
   EXPECT_EQ(pane.Control()->GetSearch(), part.get()) << "kind 13 leaves the dialog's search";

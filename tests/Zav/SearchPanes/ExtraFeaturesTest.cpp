@@ -925,7 +925,7 @@ TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack)
       {WM_VIS_TIMERANGE, {}, 1}, // steps back
   };
   for (const RangeCase& c : rangeCases) {
-    TimeSliceRange range{suche, c.indices};
+    TimeSliceRange range{suche, Tag, c.indices};
     EXPECT_EQ(send(c.message, &range), c.result) << std::hex << c.message << std::dec << ' ' << c.indices.size();
   }
 
@@ -933,8 +933,8 @@ TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack)
     QString type;
     std::vector<int32_t> chosen;
     LRESULT result;
-  } entityCases[] = {{QStringLiteral("Person"), {5}, 0}, {QString(), {0}, 0}, {QStringLiteral("Person"), {-1}, 1},
-                     {QStringLiteral("Person"), {}, 1},  {QStringLiteral("Person"), {0}, 1}};
+  } entityCases[] = {{QStringLiteral("P"), {5}, 0}, {QString(), {0}, 0}, {QStringLiteral("P"), {-1}, 1},
+                     {QStringLiteral("P"), {}, 1},  {QStringLiteral("P"), {0}, 1}};
   for (const EntityCase& c : entityCases) {
     CEntityListState state;
     state.chosen = c.chosen;

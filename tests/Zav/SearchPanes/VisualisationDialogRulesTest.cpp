@@ -236,17 +236,44 @@ TEST(VisualisationDialogCopy, TheRtfPictureHasItsGoalSizeAndItsBytesInRowsOfFort
 }
 
 TEST(VisualisationDialogCopy, ThePictureIsACompressedPngThatReadsBackTheSame) {
-  QImage picture(800, 600, QImage::Format_RGB32);
-  picture.fill(Qt::white);
+  QImage lines(800, 600, QImage::Format_RGB32);
+  lines.fill(Qt::white);
   {
-    QPainter painter(&picture);
+    QPainter painter(&lines);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::blue);
     for (int y = 0; y < 600; y += 30) painter.drawLine(0, y, 799, 599 - y);
   }
-  const QByteArray png = zvisexp::EncodePng(picture);
-  ASSERT_TRUE(png.startsWith("\x89PNG"));
-  EXPECT_LT(png.size(), 800 * 600 * 3 / 20) << "compressed, not stored";
-  EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), picture);
+  QImage colours(257, 3, QImage::Format_RGB32); // every pixel another colour, an odd row length
+  for (int y = 0; y < colours.height(); ++y)
+    for (int x = 0; x < colours.width(); ++x) colours.setPixel(x, y, qRgb(x % 256, (x * 7 + y) % 256, 255 - y * 50));
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(qRgb(1, 2, 3));
+  QImage translucent(5, 4, QImage::Format_ARGB32);
+  translucent.fill(qRgba(10, 200, 30, 128));
+  const struct {
+    const char* what;
+    QImage picture;
+    bool packs;
+  } cases[] = {
+      {"lines on white", lines, true},
+      {"many colours", colours, false},
+      {"one pixel", pixel, false},
+      {"another format, its alpha dropped", translucent, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray png = zvisexp::EncodePng(c.picture);
+    ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage back = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(back.isNull());
+    EXPECT_FALSE(back.hasAlphaChannel());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), c.picture.convertToFormat(QImage::Format_RGB32));
+    if (c.packs) {
+      EXPECT_LT(png.size(), c.picture.width() * c.picture.height() * 3 / 10) << "compressed, not stored";
+    }
+  }
+  EXPECT_TRUE(zvisexp::EncodePng(QImage()).isEmpty());
 }
 
 } // namespace

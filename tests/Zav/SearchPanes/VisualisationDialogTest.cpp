@@ -502,8 +502,10 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
   };
   std::unique_ptr<QMimeData> landscapeCopy;
   std::map<QString, QByteArray> landscapeBytes;
+  std::unique_ptr<QMimeData> listCopy, timeCopy; // their drawing data copied too, not painted at the copy
+  std::map<QString, QByteArray> listBytes, timeBytes;
   QSize landscapeSize;
-  // The landscape and the web copy their drawing data, the list and the time chart are painted at the copy.
+  // The landscape, the web, the list and the time chart copy their drawing data.
   for (VisTab kind : {VisTab::Landscape, VisTab::Web, VisTab::ClusterList, VisTab::TimeDistribution}) {
     SCOPED_TRACE(static_cast<int>(kind));
     control->SelectTabNotify(control->TabOfKind(kind));
@@ -530,6 +532,14 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
       landscapeBytes = bytes;
       landscapeSize = view->m_pWnd->size();
     }
+    if (kind == VisTab::ClusterList) {
+      listCopy = control->CopyData();
+      listBytes = bytes;
+    }
+    if (kind == VisTab::TimeDistribution) {
+      timeCopy = control->CopyData();
+      timeBytes = bytes;
+    }
   }
 
   // The landscape changes (another size and other clusters), then its dialog is gone: the copy pastes as copied.
@@ -540,6 +550,10 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
   control.reset();
   ASSERT_TRUE(landscapeCopy);
   EXPECT_EQ(formatsOf(*landscapeCopy), landscapeBytes);
+  ASSERT_TRUE(listCopy);
+  EXPECT_EQ(formatsOf(*listCopy), listBytes) << "the list's copy holds its rows, not the window";
+  ASSERT_TRUE(timeCopy);
+  EXPECT_EQ(formatsOf(*timeCopy), timeBytes) << "the time chart's copy holds its bars, not the window";
   const QImage picture = QImage::fromData(landscapeCopy->data(QStringLiteral("image/png")), "PNG");
   EXPECT_EQ(picture.size(), landscapeSize) << "the picture of the window at the copy";
 }

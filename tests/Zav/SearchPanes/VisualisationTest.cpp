@@ -141,9 +141,9 @@ TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideI
   ErrorLevel level = StopOp;
   ASSERT_EQ(search->FetchTimeDistribution(Viertelstunde, &slices, &level), S_OK);
   ASSERT_GE(slices, 1u);
-  const TimeSliceRange single{search, {0}};
-  const TimeSliceRange pair{search, {0, 0}};
-  const TimeSliceRange before{search, {-1, 0}};
+  const TimeSliceRange single{search, Tag, {0}};
+  const TimeSliceRange pair{search, Tag, {0, 0}};
+  const TimeSliceRange before{search, Tag, {-1, 0}};
   EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &single), 0) << "a range needs two slices";
   EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &before), 0) << "list mode 4 starts at a slice";
   EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &pair), 1);
@@ -215,6 +215,11 @@ TEST_F(VisualisationTest, AStepOfASelectionKeepsItMarkedAndOffersSubClustersAndI
   ASSERT_TRUE(control.OnUpdateCommand(subClusters));
   EXPECT_EQ(subClusters.text().value_or(QString()), zui::loadString(467));
   EXPECT_TRUE(subClusters.enabled()) << "one click is enough for sub clusters";
+  // The command clusters the step's own search, the chosen cluster's hits, and the views show those clusters.
+  ASSERT_TRUE(control.OnCommand(32822));
+  EXPECT_TRUE(pumpUntil([&] { return StateOf(chosen) == ClusteringAvail; }));
+  EXPECT_EQ(control.GetClusterSearch(), chosen.get());
+  EXPECT_EQ(StateOf(search), ClusteringAvail) << "the search the choice came from keeps its clusters";
   clusterStep->SetSuche(search, nullptr, 0, nullptr, nullptr);
   EXPECT_FALSE(control.GetSubSuche()) << "a search of its own has no selection to keep";
 
@@ -241,6 +246,10 @@ TEST_F(VisualisationTest, AStepOfASelectionKeepsItMarkedAndOffersSubClustersAndI
   EXPECT_EQ(restrict.text().value_or(QString()), zui::loadString(469));
   EXPECT_TRUE(restrict.enabled());
   EXPECT_TRUE(timeControl.CanRestrictToPeriod());
+  // The command lists the step's period: its own distribution, the search of the range.
+  ASSERT_TRUE(timeControl.OnCommand(32822));
+  EXPECT_TRUE(pumpUntil([&] { return timeControl.GetSucheKind() == 4; }));
+  EXPECT_EQ(timeControl.GetTimeDistSearch(), range.get());
 }
 
 // The time tab shown has nothing yet (no worker fetches it here), the

@@ -116,7 +116,7 @@ class CConnectionBoxesSeen : public CConnectionErrorListener {
       std::lock_guard guard(m_lock);
       m_seen.push_back(said);
     };
-    if (level == StopOp && CErrorsToldByCaller::Hold(said, show)) return S_OK;
+    if (level == StopOp && CErrorsToldByCaller::Hold(said, false, show)) return S_OK;
     show();
     return S_OK;
   }

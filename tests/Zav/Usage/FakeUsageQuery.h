@@ -191,6 +191,7 @@ class CPexQuery : public CComObjectRootEx<CComMultiThreadModel>, public IZavRech
   HRESULT get_m_AllEinsender(LONG i, BSTR* v) override { return Out(v, all.at(static_cast<std::size_t>(i))); }
   HRESULT DoSuche(LONG, IZavSucheVDPEX** out) override {
     asked.assign(senders.begin(), senders.begin() + count);
+    askedPeriod = from + u"-" + until; // read at the server call, as the middleware does
     CComPtr<CComObject<CPexResult>> result;
     zav::com::MakeObject(result);
     auto row = [](std::u16string datum, LONG docs, LONG lines) {
@@ -208,6 +209,7 @@ class CPexQuery : public CComObjectRootEx<CComMultiThreadModel>, public IZavRech
   }
   std::u16string minDatum = u"20000101", today = u"20991231", from, until, kunde = u"ACME";
   std::vector<std::u16string> all, senders, asked;
+  std::u16string askedPeriod;
   LONG count = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "Controls/buttons/CheckListCtrl.h"
 #include "FakeUsageQuery.h"
 #include "SearchControls/FixedClock.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Usage/UQEdit.h"
 #include "Usage/UsageQueryPexWnd.h"
 #include "support/UiTest.h"
@@ -76,6 +77,32 @@ TEST_F(PexWindow, GoShowsTheDeliveredDatesAndCopiesRtfAndText) {
   EXPECT_TRUE(copied->hasFormat("text/rtf"));
   EXPECT_FALSE(copied->hasFormat("text/csv"));
   EXPECT_TRUE(copied->text().contains("Sender: aktiv, dpa, ots"));
+}
+
+TEST_F(PexWindow, AGoWhileAClosedWindowsQueryRunsChangesNothing) {
+  zuitest::ScriptedMessageBoxes boxes;
+  const SuchzeitSource source = searchcontrolstest::FixedSource(clock);
+  auto shown = Open();
+  shown->GoButton()->click();
+  RunPending();
+  auto closed = Open();
+  closed->GoButton()->click();
+  ASSERT_EQ(pending.size(), 1u);
+  closed.reset();
+  shown->SenderList()->SetCheck(shown->SenderList()->FindItemByText("ots"), false);
+  shown->OnSenderItemChanged();
+  shown->TimeBand()->SetZeit(searchcontrolstest::At(source, 2024, 1, 1), searchcontrolstest::At(source, 2024, 1, 31));
+  boxes.answer(IDOK);
+  shown->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "The last query is still running. Try again in a moment.");
+  RunPending();
+  EXPECT_EQ(query->askedPeriod, u"20240701-20240731");
+  // The copy names the senders and period of the result it shows.
+  shown->CopyButton()->click();
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->text().contains("Sender: aktiv, dpa, ots")) << copied->text().toStdString();
+  EXPECT_TRUE(copied->text().contains("20240701-20240731")) << copied->text().toStdString();
 }
 
 TEST_F(PexWindow, AnEmptyCurrentDateSaysThereIsNoData) {

@@ -3,20 +3,31 @@
 // cost centre, the period checks, the copies.
 #include "FakeUsageQuery.h"
 #include "SearchControls/FixedClock.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
 #include "Controls/buttons/CheckListCtrl.h"
 #include "Controls/common/ControlMessages.h"
+#include "Controls/common/ControlServices.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchControls/SourceAreaColours.h"
 #include "SearchControls/SuchvorlageComboBox.h"
 #include "Usage/UQEdit.h"
+#include "Usage/UsageQueryPexWnd.h"
 #include "Usage/UsageQueryWnd.h"
+#include "support/HelpRecordingServices.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+#include "utility/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -104,6 +115,38 @@ TEST_F(UsageWindow, OpensWithTheCustomersUsersAndTheOwnUserChecked) {
   EXPECT_EQ(list->GetItemCount(), 4);
 }
 
+// The boxes and the time band of both windows take the program's colours,
+// the band on the dialog's face; SetColors with the same colours changes nothing.
+TEST_F(UsageWindow, TheBoxesAndTheBandTakeTheProgramsColours) {
+  CDefaultFrameServices settings;
+  const COLORREF text = RGB(10, 20, 30), frame = RGB(40, 50, 60), link = RGB(70, 80, 90);
+  settings.SetColor(kColorFore, text);
+  settings.SetColor(kColorFrame, frame);
+  settings.SetColor(kColorLink, link);
+  SetFrameServices(&settings);
+  const SelectionColors selection = ReadSourceAreaColours().selection;
+  auto sameBand = [&](CZavZeitbandCtrlDlg* band) {
+    return !band->SetColors(zui::GetSysColor(zui::COLOR_BTNFACE), text, selection, frame, link,
+                            settings.GetColor(kColorMouseOverLink), settings.GetDWORD(kOptionLinkUnderline) != 0 ? 1 : 0);
+  };
+  {
+    auto w = Open();
+    for (CSuchvorlageComboBox* box : {w->CostCentreBox(), w->DisplayedUserBox()})
+      EXPECT_FALSE(box->SetColors(text, selection, frame));
+    EXPECT_TRUE(sameBand(w->TimeBand()));
+  }
+  {
+    CComPtr<CComObject<usagefake::CPexQuery>> pexQuery;
+    ASSERT_EQ(zav::com::MakeObject(pexQuery), S_OK);
+    UsagePexWindowContext context;
+    context.query = pexQuery;
+    context.times = searchcontrolstest::FixedSource(clock);
+    CUsageQueryPexWnd pex(std::move(context));
+    EXPECT_TRUE(sameBand(pex.TimeBand()));
+  }
+  SetFrameServices(nullptr);
+}
+
 TEST_F(UsageWindow, CheckedUsersDecideCostCentrePerUserAndGo) {
   auto w = Open();
   Check(*w, "bert");
@@ -149,21 +192,39 @@ TEST_F(UsageWindow, AnAnswerAfterCloseIsDropped) {
 
 TEST_F(UsageWindow, ANewWindowWaitsForTheQueryAClosedOneLeftRunning) {
   zuitest::ScriptedMessageBoxes boxes;
-  auto first = Open();
-  first->GoButton()->click();
+  const SuchzeitSource source = searchcontrolstest::FixedSource(clock);
+  auto shown = Open();
+  shown->GoButton()->click();
+  RunPending();
+  ASSERT_EQ(shown->Records().size(), 1u);
+  const QString shownLines = shown->Field(1173)->toPlainText();
+
+  auto closed = Open();
+  closed->GoButton()->click();
   ASSERT_EQ(pending.size(), 1u);
-  first.reset();
-  auto second = Open();
-  boxes.answer(IDOK);
-  second->GoButton()->click();
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  closed.reset(); // its query goes on running on the shared object
+  auto again = Open();
+  again->TimeBand()->SetZeit(searchcontrolstest::At(source, 2024, 1, 1), searchcontrolstest::At(source, 2024, 1, 31));
+  for (CUsageQueryWnd* w : {shown.get(), again.get()}) {
+    boxes.answer(IDOK);
+    w->GoButton()->click();
+  }
+  ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text, "The last query is still running. Try again in a moment.");
   EXPECT_EQ(pending.size(), 1u); // nothing more started on the shared object
+  // A refused Go leaves the report it shows alone.
+  EXPECT_EQ(shown->Records().size(), 1u);
+  EXPECT_EQ(shown->Field(1173)->toPlainText(), shownLines);
   RunPending();
-  second->GoButton()->click();
+  ASSERT_EQ(query->calls.size(), 2u);
+  // The running query reads the period it was started with at its server call.
+  EXPECT_EQ(query->calls[1].from, u"20240701");
+  EXPECT_EQ(query->calls[1].until, u"20240731");
+  again->GoButton()->click();
   EXPECT_EQ(pending.size(), 1u);
   RunPending();
-  EXPECT_EQ(second->Records().size(), 1u);
+  EXPECT_EQ(query->calls.back().from, u"20240101");
+  EXPECT_EQ(again->Records().size(), 1u);
 }
 
 TEST_F(UsageWindow, PerUserModeRunsOneQueryPerUserInTurn) {
@@ -229,6 +290,20 @@ TEST_F(UsageWindow, APeriodOutsideTheDataSaysSoAndRunsNothing) {
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text, "Usage data only available until 20.07.2024.");
   EXPECT_TRUE(pending.empty());
+
+  // A refused Go leaves the shown records with the period they were asked for.
+  query->today = u"20991231";
+  w->GoButton()->click();
+  RunPending();
+  ASSERT_EQ(w->Records().size(), 1u);
+  const SuchzeitSource source = searchcontrolstest::FixedSource(clock);
+  w->TimeBand()->SetZeit(searchcontrolstest::At(source, 1999, 1, 1), searchcontrolstest::At(source, 1999, 1, 31));
+  boxes.answer(IDOK);
+  w->GoButton()->click();
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  w->CopyButton()->click();
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->text().contains("20240701-20240731")) << copied->text().toStdString();
 }
 
 TEST_F(UsageWindow, CopiesCsvWithCommasOrRtfAndText) {
@@ -270,6 +345,69 @@ TEST_F(UsageWindow, ARealWorkerAnswersThroughThePostedMessage) {
   w->GoButton()->click();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !w->Running(); }));
   EXPECT_EQ(w->Records().size(), 1u);
+}
+
+// F1 in either usage window, from a report field, opens the window's help
+// topic; with [DEBUG] HELP the call is shown and logged first.
+TEST(UsageHelp, F1InEitherWindowOpensItsTopic) {
+  zuitest::CHelpRecordingServices services;
+  SetControlServices(&services);
+  zuitest::ScriptedMessageBoxes boxes;
+  auto clock = std::make_shared<searchcontrolstest::Clock>();
+  CComPtr<CComObject<usagefake::CQuery>> query;
+  CComPtr<CComObject<usagefake::CPexQuery>> pexQuery;
+  ASSERT_EQ(zav::com::MakeObject(query), S_OK);
+  ASSERT_EQ(zav::com::MakeObject(pexQuery), S_OK);
+  auto press = [&](QWidget& window, QWidget* field) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    zuitest::pump();
+    boxes.answer(IDOK);
+    QTest::keyClick(field, Qt::Key_F1);
+  };
+  {
+    UsageWindowContext context;
+    context.query = query;
+    context.times = searchcontrolstest::FixedSource(clock);
+    CUsageQueryWnd window(std::move(context));
+    press(window, window.Field(1179));
+  }
+  {
+    UsagePexWindowContext context;
+    context.query = pexQuery;
+    context.times = searchcontrolstest::FixedSource(clock);
+    CUsageQueryPexWnd window(std::move(context));
+    press(window, window.Field(1179));
+  }
+  SetControlServices(nullptr);
+  EXPECT_EQ(services.contexts, (std::vector<DWORD>{0x21019, 0x2101A}));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, "HtmlHelp 15 (0xf), 135193 (0x21019)\n");
+  EXPECT_EQ(boxes.shown()[1].text, "HtmlHelp 15 (0xf), 135194 (0x2101a)\n");
+  EXPECT_EQ(services.logged.size(), 2);
+}
+
+// The CSV copy's separator as the INI writes it, its escapes decoded; a
+// tab when the INI names none.
+TEST(UsageCsvSeparatorTest, ReadFromTheIniWithItsEscapes) {
+  const std::vector<CString> before = CRegistry::GetIniFilePaths();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(u"usage-csv-separator.ini"_qs);
+  const struct {
+    const char* line;
+    QString separator;
+  } cases[] = {{"CSV_SEPERATOR=\\t", u"\t"_qs}, {"CSV_SEPERATOR=;", u";"_qs},
+               {"CSV_SEPERATOR=\\r\\n", u"\r\n"_qs}, {"OTHER=1", u"\t"_qs}};
+  for (const auto& c : cases) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("[ZAV]\n") + c.line + "\n");
+    file.close();
+    CRegistry::SetIniFile(CString(path.toStdU16String()));
+    EXPECT_EQ(UsageCsvSeparator(), c.separator) << c.line;
+  }
+  CRegistry::SetIniFile(before.empty() ? CString() : before.front());
 }
 
 } // namespace

@@ -262,15 +262,28 @@ TEST_F(ZavAppTest, AnErrorIsShownOnceAndNotAtAllWhenItsCallerTellsIt) {
       s.ErrorCallback(CComBSTR(u"Weiter speichern?"), Ask, 0, 0);
       told.Told(); // a question is asked, whatever the caller tells
     }
+    {
+      // A form that shows its call's refusal itself holds the warning too, and reads this thread's text.
+      CErrorsToldByCaller told(true);
+      s.ErrorCallback(CComBSTR(u"Bestellung abgelehnt"), ShowUser, 0, 0);
+      EXPECT_EQ(told.HeldText(), "Bestellung abgelehnt");
+      told.Told();
+    }
+    {
+      // Any other scope lets warnings through.
+      const CErrorsToldByCaller told;
+      s.ErrorCallback(CComBSTR(u"Bestellung abgelehnt"), ShowUser, 0, 0);
+    }
   });
   // Posted in order: once the question is there, every box before it is too.
   ASSERT_TRUE(PumpUntil([&] {
-    return !frame.records.empty() && frame.records.back().lParam == static_cast<LPARAM>(Ask);
+    return !frame.records.empty() && frame.records.back().lParam == static_cast<LPARAM>(ShowUser);
   }));
   std::vector<LPARAM> levels;
   for (const auto& r : frame.records)
     if (r.message == static_cast<UINT>(WM_ZAV_ERRORCALLBACK)) levels.push_back(r.lParam);
-  EXPECT_EQ(levels, (std::vector<LPARAM>{StopOp, StopOp, Ask})) << "the two warnings and the question";
+  EXPECT_EQ(levels, (std::vector<LPARAM>{StopOp, StopOp, Ask, ShowUser}))
+      << "the two warnings, the question and the warning no caller holds";
 }
 
 // The dialogs of the test: the wait dialogs closed, and a progress window.

@@ -111,11 +111,13 @@ class CDesktopFixture : public ::testing::Test {
   }
   // Writes the user's settings for a server on the loopback port, the log
   // written with time stamps, the sections a test adds after them, and gives
-  // back what it wrote.
-  std::string WriteServerIni(int port, const std::string& moreIni = "") {
+  // back what it wrote. With a CA file the server speaks TLS, and the
+  // certificates it signed are trusted.
+  std::string WriteServerIni(int port, const std::string& moreIni = "", const std::string& caFile = "") {
     const std::string p = std::to_string(port);
-    const std::string ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + p + "\nPORTSSL=" + p +
-                            "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+    const std::string tls = caFile.empty() ? "\nLSSSL=0" : "\nLSSSL=1\nCAFILE=" + caFile;
+    const std::string ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + p + "\nPORTSSL=" + p + tls +
+                            "\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
                             "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n" + moreIni;
     anna.WriteIni(ini);
     return ini;
@@ -128,6 +130,13 @@ class CDesktopFixture : public ::testing::Test {
     registry.SetUser(u"demo");
     registry.WriteDWORD(name, value);
   }
+  void StoreTextSetting(const char16_t* name, const std::string& value) {
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    registry.SetUser(u"demo");
+    registry.WriteString(name, CString::FromUtf8(value));
+  }
   // Zav signed in as demo from the command line, its search center bound and
   // its main window in focus (ASSERT_NO_FATAL_FAILURE around the call); more
   // is added to its environment.
@@ -135,7 +144,8 @@ class CDesktopFixture : public ::testing::Test {
     std::map<std::string, std::string> environment{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}};
     environment.insert(more.begin(), more.end());
     zav = std::make_unique<ZavProcess>(
-        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")}, environment);
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")}, environment,
+        std::string(), program);
     ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
                              std::chrono::seconds(120)))
         << anna.Log();
@@ -186,6 +196,7 @@ class CDesktopFixture : public ::testing::Test {
   }
 
   XDisplay display;
+  std::string program = ZAV_EXECUTABLE; // a test may start a link of it in a folder of its own
   zavtest::TempHome root;
   UserFolders anna{root.Root() / "anna"};
   std::unique_ptr<ZavProcess> zav;

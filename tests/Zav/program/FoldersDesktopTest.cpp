@@ -8,6 +8,7 @@
 // are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "DropTarget.h"
 #include "PaneLayoutCheck.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
@@ -21,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -35,6 +38,8 @@
 
 namespace {
 
+using programtest::DropTarget;
+using programtest::PercentDecoded;
 using programtest::UserFolders;
 using programtest::XDisplay;
 using programtest::ZavProcess;
@@ -116,8 +121,9 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
     StartSignedIn();
   }
   // Zav of the Kiv edition signed in: its first tab searches all sources.
-  void StartKiv(const std::string& ini) {
-    moreIni = "[USERTYPE]\nSESSIONTYPE=KIV\nSESSIONPREFIX=ZAV\n" + ini; // the demo templates are the ZAV edition's
+  // debug: more lines of the [DEBUG] section.
+  void StartKiv(const std::string& ini, const std::string& debug = "") {
+    moreIni = debug + "[USERTYPE]\nSESSIONTYPE=KIV\nSESSIONPREFIX=ZAV\n" + ini; // the demo templates are the ZAV edition's
     WriteServerIni(server.Server().MainPort(), moreIni);
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
@@ -187,48 +193,6 @@ class FoldersDesktopTest : public programtest::CDesktopFixture {
                                 options.protocol.pollingIntervalSeconds = 1;
                               }};
   std::string moreIni; // sections the test adds to the program's settings
-};
-
-// A file URL's path as the file system spells it.
-std::string PercentDecoded(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// A drop target of another program (zav_xdrop) on the display; ended with the test.
-class DropTarget {
- public:
-  DropTarget(const XDisplay& display, const std::string& report, const std::string& mode, int x, int y, int w, int h)
-      : m_report(report) {
-    const std::map<std::string, std::string> environment{{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"},
-                                                         {"HOME", report}, {"PATH", "/usr/bin:/bin"}};
-    zavtest::SpawnRequest request;
-    request.argv = {ZAV_XDROP, report, mode, std::to_string(x), std::to_string(y), std::to_string(w), std::to_string(h)};
-    request.environment = &environment;
-    m_pid = zavtest::Spawn(request);
-  }
-  ~DropTarget() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
-  DropTarget(const DropTarget&) = delete;
-  DropTarget& operator=(const DropTarget&) = delete;
-  bool Has(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(m_report) / name); }
-  std::string Read(const std::string& name) const { return zavtest::ReadFile(std::filesystem::path(m_report) / name); }
-
- private:
-  std::string m_report;
-  pid_t m_pid = -1;
 };
 
 TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
@@ -707,6 +671,96 @@ TEST_F(FoldersDesktopTest, TheKivEditionPrintsTheSelectedHitsAsTheServicesPages)
   const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
   EXPECT_GT(text.size(), 200u) << text;
   EXPECT_NE(text.find("(DPA)"), std::string::npos) << "the full texts, not a title list\n" << text;
+}
+
+// With [USERTYPE] TASK_SCHED_PRINTING the Kiv edition prints the selected
+// hits through its HTML print batch as one run (as the PDF entry's one file
+// would have it anyway): each hit a document under the service's print
+// template (banner, prefix, "Dokument:n/Seite:m"), all in the file named.
+// The program's own probe ([DEBUG] EVENTLOOPPROBE, events posted from a
+// thread of its own) tells every wait of a posted event of 50 ms or more:
+// from the gathering's start to the batch's end there is none.
+TEST_F(FoldersDesktopTest, TheKivEditionPrintsThreeHitsAsOneQueuedRunOfNumberedDocuments) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm", "pdfimages"}));
+  ASSERT_NO_FATAL_FAILURE(StartKiv("TASK_SCHED_PRINTING=1\n", "EVENTLOOPPROBE=1\n"));
+  ASSERT_TRUE(Settled("batch-print-probe.png"));
+  Search(kTerm);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 1 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("batch-print-probe.png"));
+  // Rows two to four (the first has story variants, which a print would ask about).
+  ASSERT_TRUE(PointAt("TLControl", 200, 60, "click 1")) << "no hit list shown\n" << display.State();
+  Key("shift+Down");
+  Key("shift+Down");
+  ASSERT_TRUE(Settled("batch-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("batch-print-list.png")));
+  Key("ctrl+p");
+  const std::string print = Dialog("Print|Drucken");
+  ASSERT_FALSE(print.empty()) << display.State();
+  ASSERT_TRUE(Settled("batch-print-probe.png"));
+  for (const char* box : {"OutputPart2", "OutputPart4"}) {
+    ASSERT_TRUE(PointAt(box, 8, -1)) << box << " not shown\n" << display.State();
+    ASSERT_TRUE(Settled("batch-print-probe.png"));
+    display.Xdotool("click 1");
+  }
+  ASSERT_TRUE(Settled("batch-print-probe.png"));
+  KeyTo(print, "Return");
+  const std::string file = Dialog("File|Datei");
+  ASSERT_FALSE(file.empty()) << "the print asked for no file\n" << display.State();
+  const std::string pdf = anna.Path("Kiv Stapel.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(pdf);
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("HTML print batch done:"); }, std::chrono::seconds(60)))
+      << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(Settled("batch-print-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("batch-print-printed.png")));
+  std::string log = anna.Log();
+  EXPECT_NE(log.find("HTML print batch of 3 documents as one run"), std::string::npos) << log;
+  EXPECT_NE(log.find("HTML print batch done: 3 of 3 printed"), std::string::npos) << log;
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << "one file for the run";
+
+  // The sheets read back: each document's header counts it, in order, with the prefix.
+  const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
+  std::size_t at = 0;
+  for (const char* count : {"Dokument:1/Seite:1", "Dokument:2/Seite:1", "Dokument:3/Seite:1"}) {
+    const std::size_t found = text.find(count, at);
+    ASSERT_NE(found, std::string::npos) << count << " not after the one before\n" << text;
+    at = found + 1;
+  }
+  EXPECT_EQ(text.find("Dokument:4/"), std::string::npos) << text;
+  EXPECT_NE(text.find("ausdrucken:"), std::string::npos) << "the print prefix\n" << text;
+  EXPECT_NE(text.find("(DPA)"), std::string::npos) << "the full texts\n" << text;
+  // The banner is a picture on the sheets (one per sheet's header).
+  const std::string images = CommandOutput("pdfimages -list '" + pdf + "' 2>/dev/null");
+  EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 3) << images;
+  CommandOutput("pdftoppm -r 60 -png -f 1 -l 3 '" + pdf + "' '" + Artefact("batch-print-page") + "'");
+
+  // The probe tells each hold-up of 50 ms or more at once ("held up"), and
+  // each second's longest wait. From the gathering's start to the first
+  // second logged after the batch's end none may be told.
+  const std::string second = "Event loop probe: longest wait ", heldUp = "Event loop probe: held up ";
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string now = anna.Log();
+    return now.find(second, now.find("HTML print batch done:")) != std::string::npos;
+  })) << "the probe logs each second";
+  log = anna.Log();
+  {
+    std::ofstream kept(Artefact("batch-print.log"));
+    kept << log;
+  }
+  const std::size_t start = log.find("Direct print of parts");
+  ASSERT_NE(start, std::string::npos) << log;
+  const std::size_t end = log.find(second, log.find("HTML print batch done:", start));
+  ASSERT_NE(end, std::string::npos);
+  const std::string during = log.substr(start, end + second.size() + 8 - start);
+  EXPECT_EQ(during.find(heldUp), std::string::npos) << "the event loop was held up during the print:\n" << during;
+  int longest = -1;
+  for (std::size_t line = log.find(second, start); line != std::string::npos && line <= end;
+       line = log.find(second, line + 1))
+    longest = std::max(longest, std::atoi(log.c_str() + line + second.size()));
+  // Those seconds begin before the print: their figure may hold the dialogs' closing.
+  std::cout << "longest posted-event wait of the seconds holding the print: " << longest
+            << " ms; none of 50 ms or more from the gathering's start to the end\n";
 }
 
 // A rename the server refuses (a folder of the new name came meanwhile from

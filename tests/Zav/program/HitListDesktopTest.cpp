@@ -4,8 +4,9 @@
 // block requests, in the title list and in the block list, an empty list, and
 // the feed's new messages arriving in a list the user looks at, the film view
 // at the end of a long list, find reaching a row far down whose hits had not
-// loaded, each searched from the search center as a user does. The screens
-// are saved as artefacts.
+// loaded, each searched from the search center as a user does, and the hits
+// exported through the export plug-in beside the program. The screens are
+// saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -17,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -75,8 +80,8 @@ class CHitListDesktop : public programtest::CDesktopFixture {
   }
   std::int64_t Blocks() { return Server().Core().Counters().Calls("r_GetTreffer"); }
   // Zav signed in from the command line; the term typed into the news tab's search center and Enter.
-  void Start(const std::string& term, bool expectHits = true) {
-    StartSignedIn();
+  void Start(const std::string& term, bool expectHits = true, const std::map<std::string, std::string>& more = {}) {
+    StartSignedIn(more);
     if (HasFatalFailure()) return;
     SearchFromCenter(term);
     if (expectHits) {
@@ -568,3 +573,86 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
 }
 
 } // namespace
+
+#ifdef ZAV_SAMPLE_EXPORT_PLUGIN
+namespace {
+
+// The sample export plug-in beside the program (a link of it in a folder of
+// the test's): read at the sign-in from the program's own folder, its target
+// with a picture on the Plugins bar before the bar's settings button, its
+// targets in the row menu, and each exporting the selected hit through it.
+TEST_F(HitListDesktopTest, TheExportPluginBesideTheProgramExportsFromItsBarAndTheRowMenu) {
+  namespace fs = std::filesystem;
+  const fs::path folder = anna.Path("program");
+  fs::create_directories(folder / "plugin");
+  std::error_code linked;
+  fs::create_hard_link(ZAV_EXECUTABLE, folder / "Zav", linked);
+  if (linked) fs::copy_file(ZAV_EXECUTABLE, folder / "Zav");
+  program = (folder / "Zav").string();
+  fs::copy_file(ZAV_SAMPLE_EXPORT_PLUGIN, folder / "zavexport-plugin.so");
+  fs::permissions(folder / "zavexport-plugin.so", fs::perms::owner_all | fs::perms::group_read |
+                                                      fs::perms::group_exec | fs::perms::others_read |
+                                                      fs::perms::others_exec);
+  // The target's picture, and the bar's own (without one the bar is not made).
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(QColor(200, 0, 200));
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "politik.png").string())));
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "plugin" / "plugin0.bmp").string()), "BMP"));
+  const fs::path out = anna.Path("export");
+  fs::create_directories(out);
+  const std::string log = anna.Path("plugin.log");
+  const auto pluginLog = [&log] { return zavtest::ReadFile(log); };
+  const auto logged = [&](const std::string& line) {
+    return zav->WaitFor([&] { return pluginLog().find(line) != std::string::npos; });
+  };
+  // The program's and the plug-in's logs stay beside the screens.
+  struct KeepLogs {
+    std::function<void()> keep;
+    ~KeepLogs() { keep(); }
+  } keepLogs{[&] {
+    zavtest::WriteFile(Artefact("plugin-zav.log"), anna.Log());
+    zavtest::WriteFile(Artefact("plugin-plugin.log"), zavtest::ReadFile(log));
+  }};
+  const auto filesOut = [&out] {
+    return static_cast<long>(std::distance(fs::directory_iterator(out), fs::directory_iterator()));
+  };
+
+  // The user keeps the variants' settings: an export does not ask about them.
+  StoreSetting(u"Prefs\\MutationShowOptions", 0);
+  Start(kEveryMessage, true,
+        {{"ZAV_SAMPLE_PLUGIN_LOG", log}, {"ZAV_SAMPLE_PLUGIN_FOLDER", out.string()}, {"ZAV_SAMPLE_PLUGIN_SCENARIO", "files"}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(logged("init")) << "read at the sign-in from beside the program\n" << anna.Log();
+  ASSERT_TRUE(Settled());
+
+  // The bar comes hidden, as the other optional bars; the View menu shows it.
+  Key("alt+a");
+  ASSERT_TRUE(ClickOn("menu Symbolleisten")) << display.State();
+  ASSERT_TRUE(ClickOn("menu Plugins")) << display.State();
+  ASSERT_TRUE(Shown("command 33601")) << "the target with a picture is on the bar\n" << anna.Log();
+  ClickRow();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("plugin-bar.png")));
+  ASSERT_TRUE(ClickOn("command 33601"));
+  // The hit goes with its variants (the user's setting), each text as a file.
+  ASSERT_TRUE(logged("start mode=0 profile=Redaktion target=Politik request=0 hits=")) << pluginLog();
+  ASSERT_TRUE(logged("send ")) << pluginLog();
+  EXPECT_TRUE(zav->WaitFor([&] { return filesOut() > 0; })) << pluginLog();
+  ASSERT_TRUE(Settled());
+  const long first = filesOut();
+
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
+  ASSERT_TRUE(Settled());
+  // The profile of three targets is a submenu under its first.
+  ASSERT_TRUE(ClickOn("menu An die Politik")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("plugin-rowmenu.png")));
+  ASSERT_TRUE(ClickOn("menu An den Sport")) << display.State();
+  ASSERT_TRUE(logged("target=Sport request=0 hits=")) << pluginLog();
+  EXPECT_TRUE(zav->WaitFor([&] { return filesOut() > first; })) << pluginLog();
+  ASSERT_TRUE(Settled());
+}
+
+} // namespace
+#endif

@@ -11,6 +11,7 @@
 #include "server/store/NewsDocument.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -20,10 +21,13 @@ namespace nevodesktop {
 
 // A server of its own for each test, seeded afresh: no test sees the
 // station's mode, folder names or messages another test left behind.
-inline std::unique_ptr<zavtest::CTestServer> MakeNevoServer() {
-  auto server = std::make_unique<zavtest::CTestServer>(false, [](zav::server::ServerOptions& options) {
+// tls and adjust as CTestServer's.
+inline std::unique_ptr<zavtest::CTestServer> MakeNevoServer(
+    bool tls = false, const std::function<void(zav::server::ServerOptions&)>& adjust = {}) {
+  auto server = std::make_unique<zavtest::CTestServer>(tls, [&](zav::server::ServerOptions& options) {
     options.protocol.pollingIntervalSeconds = 1;
     options.limits.idleTimeoutSeconds = 60;
+    if (adjust) adjust(options);
   });
   zav::server::StoreEmail(server->Core(), "demo", "demo@example.org");
   zav::server::AddDemoStation(server->Core(), "demo");

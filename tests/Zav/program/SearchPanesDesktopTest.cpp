@@ -50,6 +50,18 @@ zavtest::CTestServer& PanesServer() {
   return server;
 }
 
+// The server of the test that feeds new messages: its own, so that the
+// others' searches keep their hit counts.
+zavtest::CTestServer& FeedServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions&) {});
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
 struct ScreenPoint {
   int x, y;
 };
@@ -284,6 +296,16 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   std::string ini; // the program's settings file as SetUp wrote it
 };
 
+// The same desktop against the feeding server.
+class SearchPanesFeedDesktopTest : public SearchPanesDesktopTest {
+ protected:
+  static void SetUpTestSuite() { FeedServer(); }
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) ini = WriteServerIni(FeedServer().Server().MainPort());
+  }
+};
+
 TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   Start("Steuerreform ODER Tempolimit");
   EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
@@ -315,6 +337,38 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
 }
 
+// New hits of the feed make the grouped search's clusters out of date: the
+// extra features say so in the hint line over their tabs, and its link
+// groups the list anew, after which the line goes.
+TEST_F(SearchPanesFeedDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhoseLinkRegroups) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  Click(1111, 744); // "Gruppieren"
+  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")) << "no hint before new hits";
+  ASSERT_EQ(FeedServer().Server().Feed().AddNow(200), 200);
+  static const std::regex kArrived("Hit list got [0-9]+ new hits");
+  ASSERT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kArrived);
+  })) << anna.Log();
+  std::optional<programtest::ScreenRect> hint;
+  ASSERT_TRUE(Until([&] { return (hint = programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")).has_value(); }))
+      << "the hint offers the refresh\n" << display.State();
+  // The feed's messages also meet the demo user's alarms: their window, which may cover the line, is moved aside.
+  const std::string alarms = display.Xdotool("search --onlyvisible --name 'Neue Meldung eingetroffen'");
+  if (!alarms.empty()) display.Xdotool("windowmove --sync " + alarms.substr(0, alarms.find('\n')) + " 640 560");
+  ASSERT_TRUE(Shot("extrafeatures-feed-hint.png"));
+  // Outside a selection a click anywhere on the line refreshes.
+  display.Xdotool("mousemove " + std::to_string(hint->x + 40) + " " + std::to_string(hint->y + hint->height / 2) +
+                  " click 1");
+  EXPECT_TRUE(Until([&] { return !programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint").has_value(); }))
+      << "the clusters are made anew and up to date\n" << display.State();
+  ASSERT_TRUE(Shot("extrafeatures-feed-refreshed.png"));
+}
+
 // The extra features' persons are the entity lists of the grouped search: a
 // person chosen there and shown narrows the list to the hits naming them.
 TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
@@ -322,7 +376,7 @@ TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
-  const std::regex kFilled("Extra features Person ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
+  const std::regex kFilled("Extra features P ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
   ASSERT_TRUE(Until([&] {
     const std::string log = anna.Log();
     return std::regex_search(log, kFilled);
@@ -334,11 +388,15 @@ TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
   ASSERT_TRUE(page) << display.State();
   ASSERT_TRUE(Shot("entities-persons.png"));
   ClickAt(*page, 60, kFirstEntityRow); // the most named person: Miriam Voss, in 5 of the hits
+  // The choice goes to the list after its pause; "Anzeigen" shows it at once.
+  const auto narrowed = [&] { return HitLists() >= 2 && LastHitCount() == 5; };
+  if (!zav->WaitFor(narrowed, std::chrono::seconds(20))) {
+    const auto show = Shown("button Anzeigen");
+    ASSERT_TRUE(show) << display.State();
+    ClickAt(*show, show->width / 2, show->height / 2);
+  }
+  ASSERT_TRUE(Until(narrowed)) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("entities-person-chosen.png"));
-  const auto show = Shown("button Anzeigen");
-  ASSERT_TRUE(show);
-  ClickAt(*show, show->width / 2, show->height / 2);
-  ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("entities-person-shown.png"));
 }
 

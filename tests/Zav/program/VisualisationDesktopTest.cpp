@@ -120,6 +120,9 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   SearchFromCenter("Steuerreform ODER Tempolimit", kVisPatience);
   ASSERT_TRUE(Until([&] { return !HitCounts().empty() && HitCounts().back() > 0; })) << anna.Log();
   const long whole = HitCounts().back();
+  // The tab's name for the whole search, which Back from a cluster's step gives it again.
+  ASSERT_TRUE(Until([&] { return !TabTexts().empty(); })) << anna.Log();
+  const std::string wholeTabText = TabTexts().back();
 
   // The pane opens from its title bar above the search center's.
   std::optional<programtest::ScreenRect> first;
@@ -146,8 +149,18 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
     return zav->WaitFor([&] { return programtest::ZavWindows(display) > windows; }, std::chrono::seconds(3));
   })) << "a tip shows";
   ASSERT_TRUE(Settled("vis-list-tip.png"));
+  // The click makes a step named after the cluster; Down at once goes on to the next cluster in the
+  // step's fresh pane, whose list has the keyboard now.
+  auto stepName = [&] {
+    const std::vector<std::string> texts = TabTexts();
+    return !texts.empty() && texts.back().rfind("1. \"", 0) == 0 ? texts.back() : std::string();
+  };
   At(*list, keywordsX, rowY, "click 1");
+  ASSERT_TRUE(Until([&] { return !stepName().empty(); })) << "a step of the clicked cluster\n" << anna.Log();
+  const std::string clickedStep = stepName();
   Key("Down");
+  EXPECT_TRUE(Until([&] { return !stepName().empty() && stepName() != clickedStep; }))
+      << "Down chose the next cluster after " << clickedStep << "\n" << anna.Log();
   ASSERT_TRUE(Settled("vis-list-keyboard.png"));
   // The tip came once the clusters had: the other cluster views show them too.
   ASSERT_TRUE(ShowTab(kLandscapeTab, "ClusterLandscape"));
@@ -157,11 +170,11 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   ASSERT_TRUE(ShowTab(kListTab, "ClusterList"));
 
   // A double-clicked cluster narrows the list and shows the cluster's sub-clusters: one step of the
-  // tab's history, named after the cluster. The first row is the cluster the list shows now, which
-  // stays marked, so the double-click goes to the second.
+  // tab's history, named after the cluster. The second row is the cluster the list shows now, which
+  // stays marked, so the double-click goes to the third.
   const std::size_t lists = HitCounts().size();
-  const int secondRowY = rowY + 19;
-  At(*list, keywordsX, secondRowY, "click --repeat 2 --delay 80 1");
+  const int thirdRowY = rowY + 2 * 19;
+  At(*list, keywordsX, thirdRowY, "click --repeat 2 --delay 80 1");
   ASSERT_TRUE(Until([&] { return HitCounts().size() > lists; })) << anna.Log();
   const long cluster = HitCounts().back();
   EXPECT_LT(cluster, whole) << "the cluster's hits only";
@@ -170,10 +183,13 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   // Back returns to the whole search: its list of all hits, and the clusters of the whole search.
   const std::size_t beforeBack = anna.Log().size();
   const std::string wholeStatus = "Status line reads " + std::to_string(whole) + " ";
+  const std::string stepText = TabTexts().back();
   Key("alt+Left");
   EXPECT_TRUE(Until([&] { return anna.Log().find(wholeStatus, beforeBack) != std::string::npos; }))
       << "the list of every hit is back\n" << anna.Log().substr(beforeBack);
   ASSERT_TRUE(Shown("ClusterList")) << "the visualisation still shows its list view";
+  EXPECT_TRUE(Until([&] { return TabTexts().back() != stepText && TabTexts().back().find(wholeTabText) != std::string::npos; }))
+      << "the tab is named after the whole search again (" << wholeTabText << "), not after the step: " << TabTexts().back();
   ASSERT_TRUE(Settled("vis-cluster-back.png"));
 
 

@@ -66,9 +66,11 @@ class UserFolders {
 
 class ZavProcess {
  public:
-  // stdinFile: what the program reads from standard input (else the test's).
+  // stdinFile: what the program reads from standard input (else the test's);
+  // executable: the program's file (else the one built, in the build's folder).
   ZavProcess(const UserFolders& user, const std::vector<std::string>& arguments,
-             const std::map<std::string, std::string>& extraEnvironment = {}, const std::string& stdinFile = {}) {
+             const std::map<std::string, std::string>& extraEnvironment = {}, const std::string& stdinFile = {},
+             const std::string& executable = ZAV_EXECUTABLE) {
     std::map<std::string, std::string> variables;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -88,7 +90,7 @@ class ZavProcess {
     if (sanitizer.find("intercept_tls_get_addr") == std::string::npos)
       sanitizer += (sanitizer.empty() ? "" : ":") + std::string("intercept_tls_get_addr=0");
     zavtest::SpawnRequest request;
-    request.argv = {ZAV_EXECUTABLE};
+    request.argv = {executable};
     request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
     request.environment = &variables;
     const int input = stdinFile.empty() ? -1 : ::open(stdinFile.c_str(), O_RDONLY | O_CLOEXEC);

@@ -175,9 +175,9 @@ TEST_F(ClusterStatisticsTest, EntitiesAreThePlacesOfTheHitsWithTheirCounts) {
   for (LONG i = 0; i < types; ++i) {
     CComBSTR named;
     ASSERT_EQ(suche->get_m_EntityType(i, &named), S_OK);
-    if (WireText(named) == CString(u"Ort")) type = named;
+    if (WireText(named) == CString(u"O")) type = named;
   }
-  ASSERT_EQ(WireText(type), CString(u"Ort"));
+  ASSERT_EQ(WireText(type), CString(u"O"));
   LONG entities = 0;
   suche->get_m_NrOfEntities(type, &entities);
   std::map<CString, LONG> counted;

@@ -79,15 +79,15 @@ TEST(TopicClusteringTest, NoDocumentsOrNoSharedPhraseGiveNoClusters) {
 TEST(MessageEntitiesTest, AttributesNamePersonsPlacesAndOrganisationsOnceEach) {
   const std::vector<MessageEntity> entities =
       EntitiesOf({"SPRACHE=de", "ORT=Berlin", "PERSON=Anna Muster; Ben Beispiel", "ORT=Berlin", "FIRMA=Bahn", "ORT="});
-  EXPECT_EQ(entities, (std::vector<MessageEntity>{{"Ort", "Berlin"},
-                                                  {"Person", "Anna Muster"},
-                                                  {"Person", "Ben Beispiel"},
-                                                  {"Organisation", "Bahn"}}));
-  const std::vector<EntityCount> counts = CountEntities({{{"Ort", "Köln"}, {"Person", "Anna"}}, {{"Ort", "Bonn"}},
-                                                         {{"Ort", "Bonn"}}});
+  EXPECT_EQ(entities, (std::vector<MessageEntity>{{"O", "Berlin"},
+                                                  {"P", "Anna Muster"},
+                                                  {"P", "Ben Beispiel"},
+                                                  {"G", "Bahn"}}));
+  const std::vector<EntityCount> counts = CountEntities({{{"O", "Köln"}, {"P", "Anna"}}, {{"O", "Bonn"}},
+                                                         {{"O", "Bonn"}}});
   ASSERT_EQ(counts.size(), 3u);
-  EXPECT_EQ(counts[0].entity, (MessageEntity{"Person", "Anna"})) << "persons first";
-  EXPECT_EQ(counts[1].entity, (MessageEntity{"Ort", "Bonn"})) << "the most named first";
+  EXPECT_EQ(counts[0].entity, (MessageEntity{"P", "Anna"})) << "persons first";
+  EXPECT_EQ(counts[1].entity, (MessageEntity{"O", "Bonn"})) << "the most named first";
   EXPECT_EQ(counts[1].messages, 2);
 }
 
@@ -114,8 +114,8 @@ TEST(MessageEntitiesTest, TheDemoCorpusNamesPersonsAndPlacesWithThePlacesCoordin
     }
   }
   const std::vector<EntityCount> counts = CountEntities(perMessage);
-  const auto persons = std::count_if(counts.begin(), counts.end(), [](const EntityCount& c) { return c.entity.type == "Person"; });
-  const auto places = std::count_if(counts.begin(), counts.end(), [](const EntityCount& c) { return c.entity.type == "Ort"; });
+  const auto persons = std::count_if(counts.begin(), counts.end(), [](const EntityCount& c) { return c.entity.type == "P"; });
+  const auto places = std::count_if(counts.begin(), counts.end(), [](const EntityCount& c) { return c.entity.type == "O"; });
   EXPECT_GE(persons, 20);
   EXPECT_EQ(places, 20);
   EXPECT_EQ(MapAddressOf({52.52, -0.1278}), "/OpenLayers/zav-map.html?lat=52.520000&lon=-0.127800&zoom=10&marker=1");

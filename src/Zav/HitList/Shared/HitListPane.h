@@ -17,6 +17,8 @@
 #include "HitList/Shared/TrefferSource.h"
 #endif
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +31,10 @@ class CDlgAlarmOptions;
 // The file whose lock the image tagging tool holds while it runs, and whether it does.
 QString ImageTaggingLockPath();
 bool IsImageTaggingRunning();
+// Where the extra-features hint points on the pane's tabs: half the first
+// tab's width plus 20 along their top edge (half the control's width plus
+// 20 when it shows no tab).
+QPoint ExtraFeaturesHintAnchor(const QWidget& tabs);
 
 class CHitListPane : public IDlgList,
                      public IListPane,
@@ -71,7 +77,11 @@ class CHitListPane : public IDlgList,
   QString BuildCaption() override { return m_LongTitle; }
   bool HasSearchFlag() override { return m_HasSuche; }
   void ClearSearchFlag() override { m_HasSuche = false; }
-  void RefreshStatus() override { UpdateListTitle(-1); }
+  // Also names the tab after this list again: Back to it leaves the later step's name behind.
+  void RefreshStatus() override {
+    UpdateListTitle(-1);
+    RetitleTab();
+  }
   void SetTabNumber(int number) override { CZavDialogBase::SetTabNumber(number); }
   int GetDisplayMode() override { return CZavDialogBase::GetDisplayMode(); }
   void SetDisplayMode(int mode) override { SetDisplayMode(static_cast<unsigned>(mode)); }
@@ -179,6 +189,8 @@ class CHitListPane : public IDlgList,
   void StopOutput();
   // When the tab shows again: the search center hears of the search, the tab of its titles.
   void RetellSearchCenter() override;
+  // The tab of the pane's layout named after the pane's search.
+  void RetitleTab();
   std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;
 
  protected:

@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -47,11 +49,15 @@ void CHitListPane::RetellSearchCenter() {
     m_TabTitle = BuildTabTitle();
     m_LongTitle = BuildLongTitle();
   }
-  // A pane that belongs to a tab retitles it.
+  RetitleTab();
+}
+
+void CHitListPane::RetitleTab() {
+  // A pane that belongs to a tab and shows a search retitles it.
   CZavDoc* document = GetDocument();
   CSearchTab* tab = document ? document->FindSearchTabByLayout(m_layoutRoot) : nullptr;
   CDlgHeader* header = CDlgHeader::ExistingInstance();
-  if (!tab || !header) return;
+  if (!tab || !header || !GetSuche()) return;
   header->SetTabText(tab->GetType(), tab->GetNumber(), tab->IsTitleFixed() ? tab->GetTitle() : m_TabTitle, m_LongTitle);
 }
 
@@ -137,11 +143,19 @@ void CHitListPane::ShowExtraFeaturesHint() {
   LayoutProfile().CloseHintBalloon(); // one hint at a time
   // The box under the title turns the hint off for good.
   auto balloon = CHintBalloon::ShowHintBalloon(
-      zui::loadString(kStringExtraFeaturesHint), QString(), QPoint(target->width() / 2 + 20, 0), target,
+      zui::loadString(kStringExtraFeaturesHint), QString(), ExtraFeaturesHintAnchor(*target), target,
       [](bool showAgain) { HitListSettings().PutOption(kOptionExtraFeaturesHint, showAgain ? 1 : 0); });
   if (!balloon) return;
   balloon->SetClickTarget(FrameSet().GetDlgExtraFeatures<CFMDialogBase>());
   LayoutProfile().SetHintBalloon(std::move(balloon));
+}
+
+QPoint ExtraFeaturesHintAnchor(const QWidget& tabs) {
+  const auto* tabWidget = qobject_cast<const QTabWidget*>(&tabs);
+  const QTabBar* bar = tabWidget ? tabWidget->tabBar() : qobject_cast<const QTabBar*>(&tabs);
+  if (!bar || bar->count() == 0) return {tabs.width() / 2 + 20, 0};
+  const QRect first = bar->tabRect(0);
+  return {bar->mapTo(&tabs, first.topLeft()).x() + first.width() / 2 + 20, 0};
 }
 
 QString ImageTaggingLockPath() {

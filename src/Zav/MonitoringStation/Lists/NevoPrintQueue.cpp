@@ -119,7 +119,7 @@ NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
     }
     if (mailPage) document.mailPage = mailPage(hit);
     if (!document.mailPage.isEmpty()) {
-      document.frame = ReadHitHtmlPagesFrame(connection);
+      document.frame = ReadHitHtmlBatchFrame(connection);
       return document;
     }
   }
@@ -147,12 +147,19 @@ std::shared_ptr<IPrintable> MakeNevoPrintable(const std::vector<NevoPrintDocumen
   for (const NevoPrintDocument& document : documents)
     if (!document.skip && !document.record && !document.mailPage.isEmpty()) {
       mails.push_back({document.title, document.mailPage, {}});
-      frame = document.frame;
+      frame = document.frame.pages;
     }
   // A mail prints as a page that runs no script and loads nothing it names.
   if (!mails.empty() && hits.empty()) return MakeHitHtmlPages(mails, frame, 1, {});
   if (hits.empty()) return nullptr;
   return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages, true);
+}
+
+std::shared_ptr<CHtmlBatchPages> MakeNevoMailBatchPages(const std::vector<NevoPrintDocument>& documents) {
+  if (documents.size() != 1) return nullptr;
+  const NevoPrintDocument& document = documents.front();
+  if (document.skip || document.record || document.mailPage.isEmpty()) return nullptr;
+  return MakeHitHtmlBatchPages({{document.title, document.mailPage, {}}}, document.frame, 1, {});
 }
 
 std::function<QString(IZavTreffer*)> ProgramNevoMailPage(bool markRead, QWidget* parent) {

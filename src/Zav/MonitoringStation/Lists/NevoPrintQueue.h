@@ -51,7 +51,7 @@ struct NevoPrintDocument {
   bool skip = false;   // an e-mail hit without a message id: nothing to print
   QString title;
   QString mailPage;    // an e-mail hit's mail as a page; empty for any other hit
-  HitHtmlPagesFrame frame;
+  HitHtmlBatchFrame frame;
   // Any other hit: its text, fields and attachments as read, with the
   // pictures the print options ask for, so that the layout asks the
   // middleware nothing more.
@@ -70,6 +70,10 @@ NevoPrintDocument GatherNevoPrintDocument(IZavTreffer* hit, bool mailsAsMails,
 // The documents as one printable part (several only when the run prints
 // the selection as one document); null when there is nothing to print.
 std::shared_ptr<IPrintable> MakeNevoPrintable(const std::vector<NevoPrintDocument>& documents);
+
+// The mail of the documents as a print batch's document when they are one
+// mail (each hit of the run prints on its own); null otherwise.
+std::shared_ptr<CHtmlBatchPages> MakeNevoMailBatchPages(const std::vector<NevoPrintDocument>& documents);
 
 // The program's fetch of an e-mail hit's mail as a printed page, asked on the
 // runner (a mail server may take its time). Settings that name no way to

@@ -1,4 +1,5 @@
 #include "MonitoringStation/Lists/NevoTrefferListeDlg.h"
+#include "Output/HtmlPrintBatch.h"
 
 #include "CommandBars/DockingDropTarget.h"
 #include "CommandBars/DroppedWindowData.h"

@@ -28,6 +28,8 @@
 #include <vector>
 
 class CStationJobs;
+class CHtmlBatchPages;
+class CHtmlPrintBatch;
 class QPrinter;
 
 constexpr UINT WM_NEVO_MOVETOFOLDER = 0xA25E;   // wParam 0, lParam the folder's index
@@ -273,6 +275,9 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   void PrintNext(unsigned generation);
   void OnPrintCollected(zui::AppMessage& message);
   void OnPrintDocument(zui::AppMessage& message);
+  // A mail's document through the HTML print batch, under the service's
+  // print template; its end goes on with the run.
+  void PrintMailDocument(const CHtmlBatchPages& pages, const QString& title);
   void EndPrintRun();
   int ZavPrinting() const;
   // The set-up of a run: the one given, else the dialog's (nothing for
@@ -316,4 +321,5 @@ class CNevoTrefferListeDlg : public CZavTrefferListeDlg {
   std::optional<PrintRun> m_printRun;
   unsigned m_printGeneration = 0;
   int m_printDocCount = 0;
+  std::unique_ptr<CHtmlPrintBatch> m_mailBatch; // the batch of the mail printing now
 };

@@ -11,6 +11,8 @@
 #include "FrameManager/ListCommands.h"
 #include "MonitoringStation/Lists/NevoPrintQueue.h"
 #include "MonitoringStation/StationJobs.h"
+#include "Output/HtmlBatchPages.h"
+#include "Output/HtmlPrintBatch.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "app/bridges/AppCore.h"
@@ -21,7 +23,9 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QPointer>
 #include <QPrinter>
+#include <QTimer>
 
 #include <map>
 
@@ -251,6 +255,11 @@ void CNevoTrefferListeDlg::OnPrintDocument(zui::AppMessage& message) {
   }
   PrintRun& run = *m_printRun;
   const unsigned generation = run.generation;
+  if (!run.single)
+    if (const std::shared_ptr<CHtmlBatchPages> mail = MakeNevoMailBatchPages(result->value)) {
+      PrintMailDocument(*mail, result->value.front().title);
+      return;
+    }
   // A mail without its id prints nothing: the run goes on with the next hit.
   if (std::shared_ptr<IPrintable> part = MakeNevoPrintable(result->value)) {
     QPrinter printer(QPrinter::HighResolution);
@@ -275,6 +284,44 @@ void CNevoTrefferListeDlg::OnPrintDocument(zui::AppMessage& message) {
     if (documentPrinted) documentPrinted(printer, document);
   }
   zui::postAppMessage(zui::windowId(this), WM_NEVO_PRINTNEXT, generation, 0);
+}
+
+void CNevoTrefferListeDlg::PrintMailDocument(const CHtmlBatchPages& pages, const QString& title) {
+  PrintRun& run = *m_printRun;
+  const unsigned generation = run.generation;
+  const int document = m_printDocCount + 1;
+  const QString chosen = run.setup.printer;
+  const QString file = NevoPdfDocumentFile(run.setup.pdfFile, document, run.total);
+  m_mailBatch = MakeHtmlPrintBatch(pages.Frame(), true);
+  // The header counts the mail as the run's document it is.
+  SharedHtmlDocumentCounter() = document;
+  CHtmlPrintBatch& batch = *m_mailBatch;
+  batch.Queue().preparePrinter = [chosen, file](QPrinter& printer) { NevoReadyPrinter(printer, chosen, file); };
+  const QPointer<CNevoTrefferListeDlg> self(this);
+  batch.done = [self, generation, document, chosen, file, title](const HtmlPrintBatchResult& result) {
+    // Told on a later turn: the batch may be let go of then.
+    QTimer::singleShot(0, self, [self, generation, document, chosen, file, title, result] {
+      if (!self || !self->m_printRun || self->m_printRun->generation != generation) return;
+      if (!result.errors.isEmpty()) {
+        self->m_printRun.reset();
+        zui::messageBox(self, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
+        return;
+      }
+      if (result.printed > 0) {
+        self->m_printDocCount = document;
+        PrintRun& run = *self->m_printRun;
+        run.printed.insert(run.printed.end(), run.current.begin(), run.current.end());
+        if (self->documentPrinted) {
+          QPrinter printed(QPrinter::HighResolution);
+          NevoReadyPrinter(printed, chosen, file);
+          printed.setDocName(title);
+          self->documentPrinted(printed, document);
+        }
+      }
+      zui::postAppMessage(zui::windowId(self), WM_NEVO_PRINTNEXT, generation, 0);
+    });
+  };
+  batch.Print(pages.Documents());
 }
 
 void CNevoTrefferListeDlg::EndPrintRun() {

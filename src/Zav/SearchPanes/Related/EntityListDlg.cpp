@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -298,8 +299,11 @@ void CEntityListDlg::Relayout(int width, int height) {
 }
 
 void CEntityListDlg::ClearView() {
+  // Rows taken away are no user's choice: the removal's deselection is not reported.
+  const bool notify = std::exchange(m_notify, false);
   for (QStandardItemModel* model : m_models)
     if (model) model->removeRows(0, model->rowCount());
+  m_notify = notify;
 }
 
 void CEntityListDlg::Refresh() {

@@ -9,7 +9,8 @@ thread_local CErrorsToldByCaller* t_innermost = nullptr;
 
 } // namespace
 
-CErrorsToldByCaller::CErrorsToldByCaller() : m_outer(std::exchange(t_innermost, this)) {}
+CErrorsToldByCaller::CErrorsToldByCaller(bool warningsToo)
+    : m_outer(std::exchange(t_innermost, this)), m_warningsToo(warningsToo) {}
 
 CErrorsToldByCaller::~CErrorsToldByCaller() {
   t_innermost = m_outer;
@@ -27,9 +28,9 @@ void CErrorsToldByCaller::Release() {
   m_heldText.clear();
 }
 
-bool CErrorsToldByCaller::Hold(const std::string& text, std::function<void()> show) {
+bool CErrorsToldByCaller::Hold(const std::string& text, bool warning, std::function<void()> show) {
   CErrorsToldByCaller* scope = t_innermost;
-  if (!scope) return false;
+  if (!scope || (warning && !scope->m_warningsToo)) return false;
   if (scope->m_held && scope->m_heldText != text) {
     // Shown with no scope of this thread in its way.
     t_innermost = nullptr;

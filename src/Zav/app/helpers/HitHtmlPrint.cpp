@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,6 +31,20 @@ QString StyleSheet(const QString& path) {
   QFile file(path);
   if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.read(kMaxStyleSheetBytes));
+}
+
+// The banner of the service's print template. The connection hands it out as
+// a file only: it is written into a folder of the user's own and read back
+// at once, so that nothing of it stays on disk.
+QImage PrintBanner(IZavConnection* connection) {
+  if (!connection) return {};
+  QTemporaryDir folder;
+  if (!folder.isValid()) return {};
+  const QString path = folder.filePath(QStringLiteral("banner.bmp"));
+  if (connection->SaveZavHtmlBanner(CComBSTR(path.toStdU16String().c_str())) != S_OK) return {};
+  constexpr qint64 kMaxBannerBytes = 16 << 20;
+  if (!QFileInfo(path).isFile() || QFileInfo(path).size() > kMaxBannerBytes) return {};
+  return QImage(path);
 }
 
 } // namespace
@@ -68,6 +84,22 @@ std::shared_ptr<CHtmlPagesPrintJob> MakeHitHtmlPages(const std::vector<HtmlPrint
   auto pages = std::make_shared<CHtmlPagesPrintJob>(jobs, frame.styleSheet);
   pages->SetHeaderText(header);
   return pages;
+}
+
+HitHtmlBatchFrame ReadHitHtmlBatchFrame(IZavConnection* connection) {
+  return {ReadHitHtmlPagesFrame(connection), ConnectionText(connection, &IZavConnection::get_m_PrintTemplate),
+          PrintBanner(connection)};
+}
+
+std::shared_ptr<CHtmlBatchPages> MakeHitHtmlBatchPages(const std::vector<HtmlPrintItem>& items,
+                                                       const HitHtmlBatchFrame& frame, int copies, const QString& header) {
+  const std::vector<HtmlPrintJob> pages = BuildHtmlPrintJobs(items, frame.pages.htmlTemplate, copies);
+  if (pages.empty()) return nullptr;
+  auto batch = std::make_shared<CHtmlBatchPages>(pages, frame.pages.styleSheet,
+                                                 BuildHtmlBatchDocuments(items, frame.pages.htmlTemplate, copies),
+                                                 HtmlPrintFrame{frame.printTemplate, frame.pages.styleSheet, frame.banner});
+  batch->SetHeaderText(header);
+  return batch;
 }
 
 std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,

@@ -4,6 +4,7 @@
 // escaped by the HTML formatter), and the pages of gathered hits laid into
 // the connection's print template under its style sheet. The hit list's HTML
 // printing and the full-text pane's print of the Kiv edition share them.
+#include "Output/HtmlBatchPages.h"
 #include "Output/HtmlPrintJobs.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 
@@ -26,10 +27,22 @@ struct HitHtmlPagesFrame {
 };
 HitHtmlPagesFrame ReadHitHtmlPagesFrame(IZavConnection* connection);
 
+// The frame of the pages with what a print batch adds: the service's print
+// template and its banner picture. Read off the user-interface thread.
+struct HitHtmlBatchFrame {
+  HitHtmlPagesFrame pages;
+  QString printTemplate;
+  QImage banner;
+};
+HitHtmlBatchFrame ReadHitHtmlBatchFrame(IZavConnection* connection);
+
 // The items as pages of the frame (copies: how often each rendering is
 // repeated); null when nothing is left to print. User-interface thread.
 std::shared_ptr<CHtmlPagesPrintJob> MakeHitHtmlPages(const std::vector<HtmlPrintItem>& items,
                                                      const HitHtmlPagesFrame& frame, int copies, const QString& header);
+// The same pages, carrying one batch document per item in the page template.
+std::shared_ptr<CHtmlBatchPages> MakeHitHtmlBatchPages(const std::vector<HtmlPrintItem>& items,
+                                                       const HitHtmlBatchFrame& frame, int copies, const QString& header);
 // The same with the connection's frame, read now.
 std::shared_ptr<CHtmlPagesPrintJob> HitHtmlPages(const std::vector<HtmlPrintItem>& items, IZavConnection* connection,
                                                  int copies, const QString& header);

@@ -1,46 +1,10 @@
 #include "app/settings/ServerOptionCalls.h"
 
 #include "app/helpers/MiddlewareInterfaces.h"
-#include "platform/com/ComError.h"
-
-namespace {
-
-class CZavConnectionOptionCalls : public IServerOptionCalls {
- public:
-  explicit CZavConnectionOptionCalls(IZavConnection* connection) : m_connection(connection) {}
-  CString GetOption(const CString& section, const CString& key) override {
-    CComBSTR value;
-    Check(m_connection->GetOption(CComBSTR(section.c_str()), CComBSTR(key.c_str()), &value));
-    return value.ToString();
-  }
-  void SetOption(const CString& section, const CString& key, const CString& value) override {
-    Check(m_connection->SetOption(CComBSTR(section.c_str()), CComBSTR(key.c_str()), CComBSTR(value.c_str())));
-  }
-  void DeleteOption(const CString& section, const CString& key) override {
-    Check(m_connection->DeleteOption(CComBSTR(section.c_str()), CComBSTR(key.c_str())));
-  }
-  LONG GetOptions(const CString& section) override {
-    LONG count = 0;
-    Check(m_connection->GetOptions(CComBSTR(section.c_str()), &count));
-    return count;
-  }
-  CString GetOptionsValue(const CString& key) override {
-    CComBSTR value;
-    Check(m_connection->GetOptionsValue(CComBSTR(key.c_str()), &value));
-    return value.ToString();
-  }
-
- private:
-  static void Check(HRESULT hr) {
-    if (FAILED(hr)) throw _com_error(hr);
-  }
-  CComPtr<IZavConnection> m_connection;
-};
-
-} // namespace
+#include "app/settings/ConnectionOptionCalls.h"
 
 std::unique_ptr<IServerOptionCalls> MakeServerOptionCalls(IZavConnection* connection) {
-  return std::make_unique<CZavConnectionOptionCalls>(connection);
+  return std::make_unique<CConnectionOptionCalls<IZavConnection>>(connection);
 }
 
 LONG DecimalValue(const CString& text) {

@@ -30,9 +30,7 @@ constexpr std::chrono::seconds kWaitForExportBefore{30};
 unsigned g_loadGeneration = 0;
 } // namespace
 
-void InstallExportPlugin(HWND mainFrame) {
-  const unsigned generation = ++g_loadGeneration;
-  const QString folder = QCoreApplication::applicationDirPath();
+CExportPluginBridge::Host ExportPluginHost(HWND mainFrame) {
   CExportPluginBridge::Host host;
   // A window of its own: the application's is free for other operations while the export runs.
   auto progress = std::make_shared<CPluginProgressWindow>(mainFrame);
@@ -47,13 +45,23 @@ void InstallExportPlugin(HWND mainFrame) {
   host.postRecall = [mainFrame](LPARAM request, bool withoutHits) {
     zui::postAppMessage(mainFrame, withoutHits ? WM_TAVEX_RESTART_RECALL : WM_TAVEX_RECALL, 0, request);
   };
+  host.busyChanged = [mainFrame] { zui::postAppMessage(mainFrame, WM_TAVEX_BUSY_CHANGED); };
   host.stopAtLogout = [](const std::shared_ptr<std::atomic_bool>& stop) { RegisterStopAtLogout(stop); };
   host.tavexCustom = !CRegistry::GetPrivateProfileStringEx(u"ZAV", u"TAVEXCUSTOM", u"").IsEmpty();
-  host.pluginFolder = folder;
+  host.pluginFolder = QCoreApplication::applicationDirPath();
+  return host;
+}
+
+void ForgetExportPluginLoad() { ++g_loadGeneration; }
+
+void InstallExportPlugin(HWND mainFrame) {
+  const unsigned generation = ++g_loadGeneration;
+  const QString folder = QCoreApplication::applicationDirPath();
+  CExportPluginBridge::Host host = ExportPluginHost(mainFrame);
   // The file checks, the library's loading and its own start are disk work
   // and foreign code: a worker does them while the sign-in goes on, and the
   // plug-in's targets appear once the window's thread has installed it.
-  auto work = [folder, generation, host = std::move(host)]() mutable {
+  auto work = [folder, generation, mainFrame, host = std::move(host)]() mutable {
     const QString path = folder + QString::fromUtf16(kPluginFile);
     if (!QFileInfo::exists(path)) return;
     QString reason;
@@ -73,8 +81,11 @@ void InstallExportPlugin(HWND mainFrame) {
         std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host)));
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
-    QMetaObject::invokeMethod(app, [bridge, generation] {
-      if (generation == g_loadGeneration && *bridge) CTavexCaller::SetInstance(std::move(*bridge));
+    QMetaObject::invokeMethod(app, [bridge, generation, mainFrame] {
+      if (generation != g_loadGeneration || !*bridge) return;
+      CTavexCaller::SetInstance(std::move(*bridge));
+      // The bars were built before the plug-in was there: its buttons join them now.
+      zui::postAppMessage(mainFrame, WM_TAVEX_INSTALLED);
     }, Qt::QueuedConnection);
   };
   if (!RunOnSearchThread(std::move(work), u"ExportPluginLoad"))

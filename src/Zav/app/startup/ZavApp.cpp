@@ -16,6 +16,7 @@
 #include "app/drawing/ResourceCacheFonts.h"
 #include "app/bridges/AppCoreBridge.h"
 #include "app/bridges/ServiceBridges.h"
+#include "app/trace/EventLoopProbe.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -223,6 +224,10 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   // Copies of attachments a run that ended early left; another instance's are its own.
   if (m_instanceLock->Held()) RemoveAttachmentCopies();
   m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
+  if (CRegistry::GetPrivateProfileLong(u"DEBUG", u"EVENTLOOPPROBE", 0) != 0)
+    m_loopProbe = std::make_unique<CEventLoopProbe>([this](const QString& line) {
+      CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"%s", CString(line.toStdU16String()));
+    });
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
   return true;
 }

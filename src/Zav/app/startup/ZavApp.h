@@ -418,6 +418,7 @@ class CZavApp : public QObject, public IConnectionEventTarget {
   bool m_playAllVideos = false;
   CFuncPtrCache m_logSwitches;
   std::unique_ptr<class CFuncPtr> m_extraLogger;
+  std::unique_ptr<class CEventLoopProbe> m_loopProbe; // [DEBUG] EVENTLOOPPROBE: the responsiveness diagnostic
   std::thread::id m_uiThread;
   LanguageMap m_languageMap;
   CString m_languageCode = u"de";

@@ -67,7 +67,8 @@ void CZavApp::OnStateChanged(ConnectionState state) {
 
 void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG mainThread, LONG usePostedMsgBox) {
   // A refusal its caller tells with more than the connection knows: one box, the caller's.
-  if (level == StopOp && CErrorsToldByCaller::Hold(text.ToUtf8(), [this, text, level, mainThread, usePostedMsgBox] {
+  if ((level == StopOp || level == ShowUser) &&
+      CErrorsToldByCaller::Hold(text.ToUtf8(), level == ShowUser, [this, text, level, mainThread, usePostedMsgBox] {
         OnErrorCallback(text, level, mainThread, usePostedMsgBox);
       }))
     return;

@@ -204,6 +204,8 @@ void CZavApp::Logout(BOOL exiting) {
   // whose server does not answer would hold the wait for minutes, so it stops first.
   TellWorkers(WorkerPhase::Stopping);
   StopWorkAtLogout();
+  // A plug-in still loading served the session that ended: it is not installed, nor its box shown.
+  ForgetExportPluginLoad();
   m_searchThreads.WaitForAll();
   if (!exiting) TellWorkers(WorkerPhase::Resumed);
   ReleaseConnection();

@@ -78,7 +78,7 @@ CEntityListState State(std::vector<int32_t> chosen, int32_t shown, int32_t first
   state.chosen = std::move(chosen);
   state.shown = shown;
   state.firstVisible = first;
-  state.type = QStringLiteral("Person");
+  state.type = QStringLiteral("P");
   return state;
 }
 
@@ -102,13 +102,13 @@ TEST(EntityListStateTest, EqualMeansTheSameFirstEntityShownEntitySizeAndEndsOfTh
 
 TEST(EntityListStateTest, TheArchiveFormRoundTripsAndARecordCutShortIsRefusedWhole) {
   CEntityListState state = State({5, 1, 12}, 7, 30);
-  state.type = QStringLiteral("Ort");
+  state.type = QStringLiteral("O");
   state.viewRect = zui::Rect(0, 1, 640, 200);
   CArchive out;
   state.Serialize(out);
   const std::vector<std::uint8_t> bytes = out.buffer();
-  // 16 rectangle, 4 shown, 4 first, the UTF-16 mark, length and three characters, 4 count, 3*4 indices.
-  ASSERT_EQ(bytes.size(), 16u + 4 + 4 + (3 + 1 + 6) + 4 + 12);
+  // 16 rectangle, 4 shown, 4 first, the UTF-16 mark, length and one character, 4 count, 3*4 indices.
+  ASSERT_EQ(bytes.size(), 16u + 4 + 4 + (3 + 1 + 2) + 4 + 12);
   EXPECT_EQ(bytes[16], 7) << "the shown entity after the rectangle";
 
   CArchive in(bytes);
@@ -117,7 +117,7 @@ TEST(EntityListStateTest, TheArchiveFormRoundTripsAndARecordCutShortIsRefusedWho
   EXPECT_EQ(loaded.chosen, state.chosen);
   EXPECT_EQ(loaded.shown, 7);
   EXPECT_EQ(loaded.firstVisible, 30);
-  EXPECT_EQ(loaded.type, QStringLiteral("Ort"));
+  EXPECT_EQ(loaded.type, QStringLiteral("O"));
   EXPECT_EQ(loaded.viewRect.right, 640);
 
   for (std::size_t cut : {std::size_t{0}, std::size_t{10}, std::size_t{20}, std::size_t{30}, bytes.size() - 1}) {

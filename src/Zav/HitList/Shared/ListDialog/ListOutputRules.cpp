@@ -30,15 +30,6 @@ QString PlainTableLine(const std::vector<QString>& cells) {
   return line;
 }
 
-QString MailPrintPage(const QString& htmlBody, const QString& textBody) {
-  if (!htmlBody.isEmpty()) return htmlBody;
-  if (textBody.contains(QStringLiteral("<HTML"), Qt::CaseInsensitive)) return textBody;
-  // Escaped: the mail's text is shown, never read as markup.
-  return QStringLiteral("<html>\n<body>\n<pre>\n") + textBody.toHtmlEscaped() +
-         QStringLiteral("</pre>\n</body>\n</html>\n");
-}
-
-
 bool CopiesFullTextsAsHtml(bool kiv, DWORD messageFormat) { return kiv && messageFormat == 9; }
 
 bool SavesHitsAsHtmlPage(bool kiv, DWORD messageFormat, const QString& format) {

@@ -3,6 +3,7 @@
 // row whose cells do not match the list's columns, the names of the files
 // written per hit, and the plain-text line of a row.
 #include "HitList/Shared/ListDialog/SelectedTreffer.h"
+#include "Output/HtmlPrintJobs.h" // MailPrintPage, which the list's printing takes
 
 #include <QString>
 
@@ -27,6 +28,3 @@ bool SavesHitsAsHtmlPage(bool kiv, DWORD messageFormat, const QString& format);
 QString EditorialExportLine(char sourceType, const QString& messageKey);
 // The cells of a row as one line, TAB between them.
 QString PlainTableLine(const std::vector<QString>& cells);
-// The printed page of a fetched mail: its HTML body; without one its plain
-// body, framed as preformatted text unless it is a page itself.
-QString MailPrintPage(const QString& htmlBody, const QString& textBody);

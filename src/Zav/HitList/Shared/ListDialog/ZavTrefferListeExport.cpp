@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QStandardPaths>
 
+#include <map>
+
 using namespace tlcmd;
 
 namespace {
@@ -202,14 +204,24 @@ void CZavTrefferListeDlg::ExportToDam() {
   });
 }
 
+// A profile of several targets is a submenu under its first target's
+// caption and picture.
 void CZavTrefferListeDlg::AppendTavexCommands(QMenu& menu) {
   CTavexCaller* bridge = CTavexCaller::GetInstance();
   if (!bridge) return;
+  std::map<UINT, QMenu*> submenus;
   for (const CTavexCommand& command : bridge->Commands()) {
     if (!IsTavexCommand(command.id)) continue;
+    if (command.opensSubmenu) {
+      QMenu* submenu = menu.addMenu(command.icon, command.caption);
+      m_router->watchMenu(submenu);
+      submenus[command.id] = submenu;
+      continue;
+    }
     QAction* action = m_router->action(command.id);
     action->setText(command.caption);
     action->setIcon(command.icon);
-    menu.addAction(action);
+    const auto in = submenus.find(command.inSubmenuOf);
+    (in != submenus.end() ? in->second : &menu)->addAction(action);
   }
 }

@@ -1,7 +1,8 @@
 // The hits printed as the service's HTML pages: each hit's text rendered by
-// the HTML formatter into the page template, consecutive hits on one page
-// between article separators, an e-mail hit's fetched mail on a page of its
-// own. The pages are laid out by documents that load and run nothing.
+// the HTML formatter into the page template, an e-mail hit's fetched mail as
+// a page of its own. The preview shows consecutive hits on one page between
+// article separators; the print batch prints each hit as a document of its
+// own under the service's print template. Documents load and run nothing.
 #include "HitList/Shared/ListDialog/ListOutputRules.h"
 #include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "FrameManager/ProgramPanes.h"
@@ -87,8 +88,9 @@ std::function<std::function<std::shared_ptr<IPrintable>()>(const std::atomic<boo
       if (item.mailPage.isEmpty()) item.rendering = HitHtmlRendering(hit, options.searchSpans, options.highlightBold);
       items.push_back(std::move(item));
     }
-    return [items = std::move(items), frame = ReadHitHtmlPagesFrame(connection), options] {
-      return std::shared_ptr<IPrintable>(MakeHitHtmlPages(items, frame, options.copies, options.header));
+    // The pages a preview shows, carrying the documents a print batch prints.
+    return [items = std::move(items), frame = ReadHitHtmlBatchFrame(connection), options] {
+      return std::shared_ptr<IPrintable>(MakeHitHtmlBatchPages(items, frame, options.copies, options.header));
     };
   };
 }

@@ -1,0 +1,70 @@
+#include "Output/HtmlClipboard.h"
+
+#include "Output/HtmlPrintJobs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+// A picture carried in the document itself; any other is fetched from where it names.
+bool Embedded(const QString& name) { return name.startsWith(QLatin1String("data:"), Qt::CaseInsensitive); }
+
+bool SafeLink(const QString& href) {
+  const QString scheme = QUrl(href).scheme().toLower();
+  return scheme == u"http" || scheme == u"https" || scheme == u"mailto" || href.startsWith(u'#');
+}
+
+// Pictures from elsewhere go; links elsewhere than the web or mail lose their target.
+void RemoveOutsideReferences(QTextDocument& document) {
+  std::vector<std::pair<int, int>> pictures; // position, length
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QTextCharFormat format = fragment.charFormat();
+      if (format.isImageFormat() && !Embedded(format.toImageFormat().name())) {
+        pictures.emplace_back(fragment.position(), fragment.length());
+        continue;
+      }
+      if (format.isAnchor() && !SafeLink(format.anchorHref())) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(fragment.position());
+        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        QTextCharFormat plain;
+        plain.setAnchor(false);
+        plain.setAnchorHref(QString());
+        cursor.mergeCharFormat(plain);
+      }
+    }
+  // From the end, so that the positions still found stay right.
+  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(it->first);
+    cursor.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+}
+
+} // namespace
+
+std::unique_ptr<QMimeData> HtmlClipboardData(const QString& html) {
+  // Read by a document that loads nothing; it keeps no script it reads.
+  CSafeHtmlDocument document;
+  document.setHtml(html);
+  RemoveOutsideReferences(document);
+  auto data = std::make_unique<QMimeData>();
+  data->setHtml(document.toHtml());
+  data->setText(document.toPlainText());
+  return data;
+}
+
+void CopyHtmlToClipboard(const QString& html) {
+  if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setMimeData(HtmlClipboardData(html).release());
+}

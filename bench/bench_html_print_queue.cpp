@@ -17,6 +17,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 constexpr int kDocuments = 50;
@@ -35,6 +38,7 @@ void BM_QueueWithTemplate(benchmark::State& state) {
   QTemporaryDir dir;
   QImage banner(240, 40, QImage::Format_RGB32);
   banner.fill(QColor(0x20, 0x60, 0xC0));
+  std::chrono::steady_clock::duration longestTurn{};
   for (auto _ : state) {
     CHtmlPrintJobs jobs(QStringLiteral("<table><tr><td><img src=\"#banner#\"></td><td>#prefix#</td><td>#count#</td></tr></table>"),
                         QStringLiteral("p { color: black; }"), banner,
@@ -47,9 +51,16 @@ void BM_QueueWithTemplate(benchmark::State& state) {
     jobs.completed = [&] { done = true; };
     for (int n = 1; n <= kDocuments; ++n) jobs.AddTemplateJob(Document(n), false, n, QStringLiteral("*"));
     jobs.PrintQueued();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Each turn of the loop prints one document: the longest turn is how
+    // long the user's window waits at most while the run goes on (aim < 50 ms).
+    while (!done) {
+      const auto turnStart = std::chrono::steady_clock::now();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      longestTurn = std::max(longestTurn, std::chrono::steady_clock::now() - turnStart);
+    }
   }
   state.SetItemsProcessed(state.iterations() * kDocuments);
+  state.counters["longest_turn_ms"] = std::chrono::duration<double, std::milli>(longestTurn).count();
 }
 
 void BM_PagesWithoutTemplate(benchmark::State& state) {

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <vector>
@@ -21,14 +23,49 @@ bool SafeLink(const QString& href) {
   return scheme == u"http" || scheme == u"https" || scheme == u"mailto" || href.startsWith(u'#');
 }
 
-// Pictures from elsewhere go; links elsewhere than the web or mail lose their target.
+// A background picture from elsewhere goes from the format; true when one went.
+bool DropOutsideBackground(QTextFormat& format) {
+  if (!format.hasProperty(QTextFormat::BackgroundImageUrl) ||
+      Embedded(format.stringProperty(QTextFormat::BackgroundImageUrl)))
+    return false;
+  format.clearProperty(QTextFormat::BackgroundImageUrl);
+  return true;
+}
+
+// The backgrounds of the frames, tables and their cells, which the copy's
+// HTML writes out as "background" attributes a receiving program would load.
+void DropFrameBackgrounds(QTextFrame& frame) {
+  QTextFrameFormat format = frame.frameFormat();
+  if (DropOutsideBackground(format)) frame.setFrameFormat(format);
+  if (auto* table = qobject_cast<QTextTable*>(&frame))
+    for (int row = 0; row < table->rows(); ++row)
+      for (int column = 0; column < table->columns(); ++column) {
+        QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() != row || cell.column() != column) continue; // a spanned cell, met at its start
+        QTextCharFormat cellFormat = cell.format();
+        if (DropOutsideBackground(cellFormat)) cell.setFormat(cellFormat);
+      }
+  for (QTextFrame* child : frame.childFrames()) DropFrameBackgrounds(*child);
+}
+
+// Pictures from elsewhere go, backgrounds too; links elsewhere than the web
+// or mail lose their target.
 void RemoveOutsideReferences(QTextDocument& document) {
+  DropFrameBackgrounds(*document.rootFrame());
   std::vector<std::pair<int, int>> pictures; // position, length
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat blockFormat = block.blockFormat();
+    if (DropOutsideBackground(blockFormat)) QTextCursor(block).setBlockFormat(blockFormat);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
-      const QTextCharFormat format = fragment.charFormat();
+      QTextCharFormat format = fragment.charFormat();
+      if (DropOutsideBackground(format)) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(fragment.position());
+        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+      }
       if (format.isImageFormat() && !Embedded(format.toImageFormat().name())) {
         pictures.emplace_back(fragment.position(), fragment.length());
         continue;
@@ -43,6 +80,7 @@ void RemoveOutsideReferences(QTextDocument& document) {
         cursor.mergeCharFormat(plain);
       }
     }
+  }
   // From the end, so that the positions still found stay right.
   for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
     QTextCursor cursor(&document);

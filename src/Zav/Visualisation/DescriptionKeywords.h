@@ -23,9 +23,8 @@ class CDescriptionKeywords {
   // The first count keywords joined again; count -1: all of them.
   QString Join(int count) const {
     const qsizetype n = count < 0 ? m_keywords.size() : std::min<qsizetype>(count, m_keywords.size());
-    std::vector<CString> parts;
-    for (qsizetype i = 0; i < n; ++i) parts.emplace_back(m_keywords[i].toStdU16String());
-    return QString::fromStdU16String(JoinStrings(parts, kSeparator).str());
+    return m_keywords.mid(0, n).join(QString::fromRawData(reinterpret_cast<const QChar*>(kSeparator.data()),
+                                                          static_cast<qsizetype>(kSeparator.size())));
   }
 
  private:

@@ -29,19 +29,25 @@ TEST(HtmlBatchDocuments, EachHitAndEachMailIsADocumentOfItsOwnInOrder) {
   EXPECT_TRUE(BuildHtmlBatchDocuments({}, page).empty());
 }
 
-TEST(HtmlClipboard, TheCopyKeepsTextAndSafeLinksAndDropsScriptsAndOutsidePictures) {
+TEST(HtmlClipboard, TheCopyKeepsTextAndSafeLinksAndDropsScriptsAndOutsidePicturesAndBackgrounds) {
   const QString html = u"<html><head><script>alert('head')</script><link rel=stylesheet href=\"http://x.example/s.css\">"
                        u"</head><body><p>Der <b>Text</b><script>document.write('body')</script></p>"
                        u"<img src=\"http://tracker.example/pixel.gif\"><img src=\"file:///etc/passwd\">"
                        u"<p><a href=\"https://www.example.org/\">Netz</a> <a href=\"javascript:alert(1)\">Klick</a> "
-                       u"<a href=\"mailto:presse@example.org\">Post</a></p></body></html>"_qs;
+                       u"<a href=\"mailto:presse@example.org\">Post</a></p>"
+                       u"<table background=\"http://table.example/t.png\"><tr><td background=\"http://cell.example/c.png\">Zelle</td>"
+                       u"<td style=\"background-image:url(http://style.example/s.png)\">Stil</td></tr></table>"
+                       u"<p style=\"background-image:url(http://block.example/b.png)\">Absatz</p>"
+                       u"<p><span style=\"background-image:url(http://span.example/p.png)\">Spanne</span></p></body></html>"_qs;
   const std::unique_ptr<QMimeData> data = HtmlClipboardData(html);
   ASSERT_TRUE(data->hasHtml());
   ASSERT_TRUE(data->hasText());
   const QString copied = data->html();
-  for (const char* gone : {"alert", "document.write", "tracker.example", "/etc/passwd", "x.example", "javascript:"})
+  for (const char* gone : {"alert", "document.write", "tracker.example", "/etc/passwd", "x.example", "javascript:",
+                           "table.example", "cell.example", "style.example", "block.example", "span.example"})
     EXPECT_FALSE(copied.contains(QString::fromUtf8(gone))) << gone << "\n" << copied.toStdString();
-  for (const char* kept : {"Text", "https://www.example.org/", "mailto:presse@example.org", "Klick"})
+  for (const char* kept : {"Text", "https://www.example.org/", "mailto:presse@example.org", "Klick", "Zelle", "Stil",
+                           "Absatz", "Spanne"})
     EXPECT_TRUE(copied.contains(QString::fromUtf8(kept))) << kept << "\n" << copied.toStdString();
   const QString text = data->text();
   EXPECT_TRUE(text.contains(u"Der Text"_qs)) << text.toStdString();

@@ -8,6 +8,9 @@
 #include "middleware/search/RechercheVD.h"
 #include "server/store/UsageLog.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using namespace searchtest;
@@ -50,40 +53,73 @@ class UsageCostCentreTest : public CSearchSessionTest {
     usage.connect = CString(std::u16string(zav::com::BstrView(connect)));
     return usage;
   }
+
+  // The usage of the day the clock shows, read by a query object of the connection signed in now.
+  CComPtr<IZavRechercheVDBD> TodaysQuery() {
+    CComPtr<IZavRechercheVDBD> rech;
+    EXPECT_EQ(connection().CreateRechercheVDBD(&rech), S_OK);
+    if (!rech) return rech;
+    EXPECT_EQ(rech->put_m_User(0, CComBSTR(u"demo")), S_OK);
+    const CString today = CString::FromUtf8(zav::server::UtcText(core().Now(), "%Y%m%d"));
+    rech->put_m_From(CComBSTR(today.c_str()));
+    rech->put_m_Until(CComBSTR(today.c_str()));
+    return rech;
+  }
 };
 
+// "HH:MM:SS" as seconds.
+long Seconds(const CString& hms) {
+  const std::string text = hms.ToUtf8();
+  int h = 0, m = 0, s = 0;
+  return std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600L + m * 60L + s : -1;
+}
+
+CString Hms(long seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return CString::FromUtf8(text);
+}
+
 TEST_F(UsageCostCentreTest, SearchesAndTextsCountUnderTheirCostCentreAndTheConnectTimeUnderNone) {
+  // The fixture's own session ends on a stopped clock; the connect time it
+  // leaves (the second it may have crossed) is what the day held before.
+  const std::int64_t start = core().Now();
+  core().SetClock([start] { return start; });
+  SignInAgain();
+  long heldBefore = -1;
+  {
+    // The connection has one usage query object: this one goes before the next is asked for.
+    CComPtr<IZavRechercheVDBD> before = TodaysQuery();
+    ASSERT_TRUE(before);
+    heldBefore = Seconds(Query(before, u"", 1).connect);
+  }
+  ASSERT_GE(heldBefore, 0);
+
   SearchUnder(u"4711", true);
   SearchUnder(u"4712", false);
   SearchUnder(u"", false);
 
   // The session lasted 2:05 when it signs out.
-  const std::int64_t signedOut = core().Now() + 125;
+  const std::int64_t signedOut = start + 125;
   core().SetClock([signedOut] { return signedOut; });
   SignInAgain();
 
-  CComPtr<IZavRechercheVDBD> rech;
-  ASSERT_EQ(connection().CreateRechercheVDBD(&rech), S_OK);
+  CComPtr<IZavRechercheVDBD> rech = TodaysQuery();
   ASSERT_TRUE(rech);
-  ASSERT_EQ(rech->put_m_User(0, CComBSTR(u"demo")), S_OK);
-  const CString today = CString::FromUtf8(zav::server::UtcText(signedOut, "%Y%m%d"));
-  rech->put_m_From(CComBSTR(today.c_str()));
-  rech->put_m_Until(CComBSTR(today.c_str()));
-
+  const CString connected = Hms(heldBefore + 125), none(u"00:00:00");
   struct Case {
     const char16_t* costCentre;
     LONG all;
     LONG searches, documents;
-    const char16_t* connect;
+    const CString& connect;
   };
-  for (const Case& c : {Case{u"", 1, 3, 1, u"00:02:05"}, Case{u"4711", 0, 1, 1, u"00:00:00"},
-                        Case{u"4712", 0, 1, 0, u"00:00:00"}, Case{u"", 0, 1, 0, u"00:02:05"},
-                        Case{u"4799", 0, 0, 0, u"00:00:00"}}) {
+  for (const Case& c : {Case{u"", 1, 3, 1, connected}, Case{u"4711", 0, 1, 1, none}, Case{u"4712", 0, 1, 0, none},
+                        Case{u"", 0, 1, 0, connected}, Case{u"4799", 0, 0, 0, none}}) {
     SCOPED_TRACE(CString(c.costCentre).ToUtf8() + (c.all ? " (all)" : ""));
     const Usage usage = Query(rech, c.costCentre, c.all);
     EXPECT_EQ(usage.searches, c.searches);
     EXPECT_EQ(usage.documents, c.documents);
-    EXPECT_EQ(usage.connect, CString(c.connect));
+    EXPECT_EQ(usage.connect, c.connect);
   }
 }
 

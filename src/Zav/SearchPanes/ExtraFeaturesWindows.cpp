@@ -150,6 +150,12 @@ CEfFeatureWindows::CEfFeatureWindows(CZavExtraFeaturesControlDlg& control, QWidg
       page->SetContent(old);
     }
   }
+  // The embedded dialogs fetch their views' distributions and show their own
+  // out-of-date band: the control neither fetches them again nor shows its
+  // line over these two tabs.
+  m_control.Selections().LeaveFetchesToViews();
+  m_control.LeaveHintTo(ef::kCluster);
+  m_control.LeaveHintTo(ef::kTimeDistribution);
   // The bar follows what the embedded dialogs do with their own buttons.
   for (CZavVisualisationControlDlg* dialog : {m_clusters, m_time})
     for (QAction* action : dialog->Bar()->actions()) connect(action, &QAction::changed, this, [this] { ScheduleRefresh(); });

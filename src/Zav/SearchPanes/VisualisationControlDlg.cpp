@@ -1278,6 +1278,8 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
     const bool selection = m_origin == 2 || m_origin == 3 || m_origin == 12;
     const COLORREF info = zui::GetSysColor(zui::COLOR_INFOBK);
     m_hint->m_bkColor = selection ? zui::fromQColor(zui::toQColor(info).lighter(115)) : info;
+    // Outside a selection a click anywhere on the band refreshes, as on the other hint lines.
+    m_hint->SetCommand(selection ? -1 : 1);
     const int bandHeight = QFontMetrics(font()).height() + 6;
     m_hint->setGeometry(views.left(), views.top(), views.width(), bandHeight);
     m_hint->show();

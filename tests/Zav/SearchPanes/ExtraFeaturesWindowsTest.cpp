@@ -11,6 +11,7 @@
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "CommandBars/RightToolBar.h"
 #include "Controls/dialogs/EFXTPTabControl.h"
+#include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "PaneSearches.h"
 #include "app/bridges/AppWorkers.h"
@@ -232,6 +233,7 @@ class CEfSearchWorkers : public IAppWorkers {
     SetAppWorkers(nullptr);
   }
   CAppThreadHandler& SearchThreads() override { return m_search; }
+  void WaitForAll() { m_search.WaitForAll(); }
   CAppThreadHandler& AttachmentThreads() override { return m_attachments; }
   CSemaphore& YieldMutex() override { return m_yield; }
   CMutex& SyncMutex() override { return m_sync; }
@@ -416,6 +418,62 @@ TEST_F(ExtraFeaturesWindowsTest, ATabSwitchedOffSaysWhyAndIsNeverShown) {
   EXPECT_EQ(persons->GetText(zvis::kHintUnavailable), zui::loadString(540));
   EXPECT_TRUE(Control().IsTabEnabled(ef::kTimeDistribution));
   Shot("extrafeatures_events");
+}
+
+// The clusters tab's views fetch the clusters' distributions and say
+// themselves when new hits put them out of date: the dialog behind them
+// fetches nothing of it again and shows no second line over the tabs. The
+// entity tabs, which have no band of their own, keep the line.
+TEST_F(ExtraFeaturesWindowsTest, TheClustersViewsAloneFetchTheirDistributionsAndShowTheOneHint) {
+  Windows().SelectTab(ef::kCluster, -1);
+  CZavVisualisationControlDlg* clusters = Windows().Clusters();
+  const std::int64_t before = server->ServerCalls("r_GetTimeSlices");
+  pane->OnCommandEx(zefcmd::kClusterKey); // unless the pane clustered the search as it came
+  ASSERT_TRUE(pumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    suche->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  }));
+  pane->RefreshPresentation();
+  EXPECT_FALSE(Control().Selections().IsFetchingTimes()) << "one road to the clusters' distributions";
+  for (int round = 0; round < 2; ++round) { // the fetches, and what their answers start
+    workers.WaitForAll();
+    QCoreApplication::processEvents();
+  }
+  LONG count = 0;
+  suche->get_m_NrOfClusters(&count);
+  EXPECT_EQ(Control().Selections().AppliedClusterTimes(), 0) << "one road to the clusters' distributions";
+  EXPECT_LE(server->ServerCalls("r_GetTimeSlices") - before, count) << "at most one call per cluster";
+
+  auto* band = clusters->findChild<COutOfDateHintWnd*>(QStringLiteral("VisualisationHint"));
+  ASSERT_TRUE(band);
+  pane->OnNewTreffer(suche.p);
+  EXPECT_TRUE(band->isVisible()) << "the views say they are out of date";
+  EXPECT_EQ(band->GetCommand(), 1) << "a click anywhere on the band refreshes";
+  EXPECT_FALSE(Control().HintBand()->isVisible()) << "and nothing else does";
+  Windows().SelectTab(ef::kPersons, -1);
+  EXPECT_TRUE(Control().HintBand()->isVisible()) << "the persons of the same clustering are out of date too";
+}
+
+// The time tab's view fetches its distribution itself; the dialog behind it,
+// asked to refresh as a click on its line would ask, leaves that to the view.
+TEST_F(ExtraFeaturesWindowsTest, TheTimeTabsViewAloneFetchesItsDistributionAndShowsTheOneHint) {
+  Windows().SelectTab(ef::kTimeDistribution, -1);
+  CZavVisualisationControlDlg* time = Windows().Time();
+  ASSERT_TRUE(pumpUntil([&] { return time->TimeWindow()->GetDataState() == 4; }));
+  workers.WaitForAll();
+  QCoreApplication::processEvents();
+  const std::int64_t before = server->ServerCalls("r_GetTimeSlices");
+  pane->OnNewTreffer(suche.p);
+  auto* band = time->findChild<COutOfDateHintWnd*>(QStringLiteral("VisualisationHint"));
+  ASSERT_TRUE(band);
+  EXPECT_TRUE(band->isVisible()) << "the view says it is out of date";
+  EXPECT_FALSE(Control().HintBand()->isVisible()) << "and nothing else does";
+  zui::sendAppMessage(&Control(), WM_OUTOFDATE_COMMAND, 1, 0);
+  EXPECT_FALSE(Control().Selections().IsFetchingTimes()) << "the view's refresh is the view's";
+  workers.WaitForAll();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(server->ServerCalls("r_GetTimeSlices"), before) << "no second road to the server";
 }
 
 } // namespace

@@ -462,7 +462,14 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
         return 1;
       case WM_VIS_CLUSTERSELECTION: return OnVisClusterSelection(reinterpret_cast<const ClusterChoice*>(l));
       case WM_VIS_TIMERANGE: return OnVisTimeRange(reinterpret_cast<const TimeSliceRange*>(l));
-      case WM_VIS_BACK: return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
+      case WM_VIS_BACK:
+        // A step of the tab's history: the main view's Back would first leave
+        // an open message for the list and keep the step's hits.
+        if (CZavDoc* document = GetDocument()) {
+          document->GoBack(kBackOneStep);
+          return 1;
+        }
+        return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
       case WM_VIS_SAVEAS: return RunMainViewCommand(*this, kEfCmdSave) ? 1 : 0;
       case WM_VIS_PRINT: return RunMainViewCommand(*this, kEfCmdPrint) ? 1 : 0;
       case WM_VIS_TABCHANGED:

@@ -338,16 +338,14 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
 }
 
 // New hits of the feed make the grouped search's clusters out of date: the
-// extra features say so in the hint line over their tabs, and its link
-// groups the list anew, after which the line goes.
+// clusters tab's views say so in their band, the only hint shown, and a click
+// on it groups the list anew, after which the band goes.
 TEST_F(SearchPanesFeedDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhoseLinkRegroups) {
   Start("Steuerreform ODER Tempolimit");
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
-  Click(1111, 744); // "Gruppieren"
-  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
-      << anna.Log();
-  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")) << "no hint before new hits";
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "VisualisationHint")) << "no hint before new hits";
   ASSERT_EQ(FeedServer().Server().Feed().AddNow(200), 200);
   static const std::regex kArrived("Hit list got [0-9]+ new hits");
   ASSERT_TRUE(Until([&] {
@@ -355,17 +353,19 @@ TEST_F(SearchPanesFeedDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhose
     return std::regex_search(log, kArrived);
   })) << anna.Log();
   std::optional<programtest::ScreenRect> hint;
-  ASSERT_TRUE(Until([&] { return (hint = programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")).has_value(); }))
-      << "the hint offers the refresh\n" << display.State();
-  // The feed's messages also meet the demo user's alarms: their window, which may cover the line, is moved aside.
+  ASSERT_TRUE(Until([&] { return (hint = programtest::AskWidgetGeometry(anna, "VisualisationHint")).has_value(); }))
+      << "the views offer the refresh\n" << display.State();
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")) << "one hint only";
+  // The feed's messages also meet the demo user's alarms: their window, which may cover the band, is moved aside.
   const std::string alarms = display.Xdotool("search --onlyvisible --name 'Neue Meldung eingetroffen'");
   if (!alarms.empty()) display.Xdotool("windowmove --sync " + alarms.substr(0, alarms.find('\n')) + " 640 560");
   ASSERT_TRUE(Shot("extrafeatures-feed-hint.png"));
-  // Outside a selection a click anywhere on the line refreshes.
+  // Outside a selection a click anywhere on the band refreshes.
   display.Xdotool("mousemove " + std::to_string(hint->x + 40) + " " + std::to_string(hint->y + hint->height / 2) +
                   " click 1");
-  EXPECT_TRUE(Until([&] { return !programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint").has_value(); }))
+  EXPECT_TRUE(Until([&] { return !programtest::AskWidgetGeometry(anna, "VisualisationHint").has_value(); }))
       << "the clusters are made anew and up to date\n" << display.State();
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint"));
   ASSERT_TRUE(Shot("extrafeatures-feed-refreshed.png"));
 }
 
@@ -461,10 +461,11 @@ TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar
   ASSERT_TRUE(back) << display.State();
   const std::size_t beforeBack = anna.Log().size();
   ClickAt(*back, back->width / 2, back->height / 2);
-  // The bar's Back is the main view's: the tab steps back and the pane is fed the step's search again.
-  ASSERT_TRUE(Until([&] {
+  // The bar's Back steps back in the tab's history, though a message is open
+  // beside the list: the whole search again, its 23 hits on the status line.
+  EXPECT_TRUE(Until([&] {
     const std::size_t command = anna.Log().find("Extra features command 32826 on tab 1 does 5", beforeBack);
-    return command != std::string::npos && anna.Log().find("Extra features list", command) != std::string::npos;
+    return command != std::string::npos && anna.Log().find("Status line reads 23 ", command) != std::string::npos;
   })) << anna.Log().substr(beforeBack);
   ASSERT_TRUE(Shot("extrafeatures-period-back.png"));
 }

@@ -9,13 +9,12 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/AppThreadPost.h"
 #include "uikit/Strings.h"
 #include "utility/Paths.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
-#include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -198,11 +197,11 @@ void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> e
   // Each step goes back to the program's thread queued on the application
   // object, which outlives every window; there a window that went drops it.
   auto written = [alive, exporter, finished](std::shared_ptr<CAppointmentExport::Gathered> gathered) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, exporter, finished, gathered] {
+    zui::postToAppThread([alive, exporter, finished, gathered] {
       if (!alive) return;
       if (!gathered->result.path.isEmpty() && exporter->HookOpen()) exporter->HookOpen()(gathered->result.path);
       finished(gathered->result);
-    }, Qt::QueuedConnection);
+    });
   };
   // No worker to read or write on: the files are never touched from the
   // window's thread, the user hears the export did not happen.
@@ -213,7 +212,7 @@ void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> e
     finished(none);
   };
   auto read = [alive, exporter, hits, run, written, notStarted](std::shared_ptr<CExportedUids> record) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, exporter, hits, run, written, notStarted, record] {
+    zui::postToAppThread([alive, exporter, hits, run, written, notStarted, record] {
       if (!alive) return;
       auto gathered = std::make_shared<CAppointmentExport::Gathered>(exporter->Gather(hits, *record));
       if (gathered->events.empty() && gathered->result.cancelled) return written(gathered);
@@ -223,7 +222,7 @@ void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> e
           })) {
         notStarted();
       }
-    }, Qt::QueuedConnection);
+    });
   };
   if (!run([exporter, read] { read(exporter->ReadRecord()); })) notStarted();
 }

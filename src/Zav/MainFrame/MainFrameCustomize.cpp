@@ -6,7 +6,6 @@
 #include "CommandBars/CustomizeDialog.h"
 #include "MainFrame/ProgramResources.h"
 #include "View/CommandIds.h"
-#include "uikit/WatchedWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +22,7 @@ class CScreenTipFilter : public QObject {
   explicit CScreenTipFilter(QMainWindow* frame) : m_frame(frame) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ToolTip) return false;
-    QWidget* widget = zui::WatchedWidget(watched);
+    auto* widget = qobject_cast<QWidget*>(watched);
     auto* bar = widget ? qobject_cast<QToolBar*>(widget->parentWidget()) : nullptr;
     return bar && bar->parentWidget() == m_frame;
   }

@@ -1,11 +1,9 @@
 #include "Output/BackgroundWork.h"
 
 #include "platform/WorkerThread.h"
+#include "uikit/AppThreadPost.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -21,9 +19,7 @@ std::function<void()> ReleasedOnAppThread(std::function<void()> body) {
       // nothing escapes a worker: its result simply does not come
     }
     // What the work captured goes on the application's thread.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread())
-      QMetaObject::invokeMethod(app, [work = std::move(held)]() mutable { work.reset(); }, Qt::QueuedConnection);
+    if (!zui::onAppThread()) zui::postToAppThread([work = std::move(held)]() mutable { work.reset(); });
   };
 }
 

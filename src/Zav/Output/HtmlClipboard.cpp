@@ -52,6 +52,13 @@ void DropFrameBackgrounds(QTextFrame& frame) {
 // or mail lose their target.
 void RemoveOutsideReferences(QTextDocument& document) {
   DropFrameBackgrounds(*document.rootFrame());
+  // The fragments are only looked at on the walk: a changed format can merge
+  // a fragment with its neighbour under the walk's feet. The changes follow.
+  struct Restyle {
+    int position, length;
+    QTextCharFormat format;
+  };
+  std::vector<Restyle> restyles;
   std::vector<std::pair<int, int>> pictures; // position, length
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     QTextBlockFormat blockFormat = block.blockFormat();
@@ -60,28 +67,27 @@ void RemoveOutsideReferences(QTextDocument& document) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
       QTextCharFormat format = fragment.charFormat();
-      if (DropOutsideBackground(format)) {
-        QTextCursor cursor(&document);
-        cursor.setPosition(fragment.position());
-        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        cursor.setCharFormat(format);
-      }
       if (format.isImageFormat() && !Embedded(format.toImageFormat().name())) {
         pictures.emplace_back(fragment.position(), fragment.length());
         continue;
       }
+      bool changed = DropOutsideBackground(format);
       if (format.isAnchor() && !SafeLink(format.anchorHref())) {
-        QTextCursor cursor(&document);
-        cursor.setPosition(fragment.position());
-        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        QTextCharFormat plain;
-        plain.setAnchor(false);
-        plain.setAnchorHref(QString());
-        cursor.mergeCharFormat(plain);
+        format.setAnchor(false);
+        format.setAnchorHref(QString());
+        changed = true;
       }
+      if (changed) restyles.push_back({fragment.position(), fragment.length(), format});
     }
   }
-  // From the end, so that the positions still found stay right.
+  // Formats change no position; the pictures go from the end, so that the
+  // positions still to come stay right.
+  for (const Restyle& restyle : restyles) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(restyle.position);
+    cursor.setPosition(restyle.position + restyle.length, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(restyle.format);
+  }
   for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
     QTextCursor cursor(&document);
     cursor.setPosition(it->first);

@@ -24,7 +24,8 @@ const QString kAppRtf = QStringLiteral("application/rtf");
 
 CVisualisationCopyData::CVisualisationCopyData(std::unique_ptr<IVisualisationPicture> picture, QString caption,
                                                QString legend)
-    : m_picture(std::move(picture)), m_caption(std::move(caption)), m_legend(std::move(legend)) {
+    : m_picture(std::move(picture)), m_size(m_picture ? m_picture->Size() : QSize()), m_caption(std::move(caption)),
+      m_legend(std::move(legend)) {
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, &CVisualisationCopyData::MakeAllFormats);
 }
@@ -81,7 +82,7 @@ const QByteArray& CVisualisationCopyData::Svg() const {
 }
 
 const QByteArray& CVisualisationCopyData::Rtf() const {
-  if (!m_rtf) m_rtf = LegendRtf(m_legend, Png(), m_picture->Size());
+  if (!m_rtf) m_rtf = LegendRtf(m_legend, Png(), m_size);
   return *m_rtf;
 }
 

@@ -50,6 +50,7 @@ class CVisualisationCopyData : public QMimeData {
   const QString& Text() const;
 
   std::unique_ptr<IVisualisationPicture> m_picture; // null once every format is made
+  const QSize m_size; // the picture's, kept for a format asked for after it is let go
   const QString m_caption;
   const QString m_legend;
   mutable std::optional<QByteArray> m_png, m_svg, m_rtf;

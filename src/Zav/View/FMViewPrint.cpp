@@ -16,11 +16,10 @@
 #include "Output/OutputServices.h"
 #include "Output/PrintJob.h"
 #include "View/ViewAttachmentKinds.h"
+#include "uikit/AppThreadPost.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <QPrinter>
@@ -116,14 +115,10 @@ bool CFMViewBase::PrintDirectFromPanes(const CPrintDirectRequest& request) {
       make->reset(); // a gathering that failed prints nothing
     }
     gather = nullptr; // what it held goes on the application's thread, with the rest
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(
-          app,
-          [self, generation, request, make] {
-            if (self) self->DirectPagesGathered(generation, request, make->has_value() ? **make : nullptr);
-            else AppServices().HideProgress(); // the view went: nothing of the run is left to show
-          },
-          Qt::QueuedConnection);
+    zui::postToAppThread([self, generation, request, make] {
+      if (self) self->DirectPagesGathered(generation, request, make->has_value() ? **make : nullptr);
+      else AppServices().HideProgress(); // the view went: nothing of the run is left to show
+    });
   };
   if (!StartOnProgramThreads(std::move(body))) return false;
   m_outputPreparing = true;

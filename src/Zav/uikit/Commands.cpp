@@ -1,7 +1,6 @@
 #include "uikit/Commands.h"
 
 #include "uikit/Resources.h"
-#include "uikit/WatchedWidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,7 +22,7 @@ CommandRouter::CommandRouter(QWidget* window) : QObject(window), m_window(window
 
 bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::ShortcutOverride || !m_window || m_updating) return false;
-  QWidget* widget = WatchedWidget(watched);
+  auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != m_window) return false;
   const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
   for (auto& [id, act] : m_actions) {

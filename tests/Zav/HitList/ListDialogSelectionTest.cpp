@@ -14,6 +14,8 @@
 #include "HitList/Shared/ListDialog/TrefferPictures.h"
 #include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/Control/TrefferFields.h"
+#include "FrameManager/ListCommands.h"
+#include "Output/TavexCaller.h"
 #include "FrameManager/TrefferListeHost.h"
 #include "HitListFixture.h"
 #include "support/UiTest.h"
@@ -22,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <thread>
 #include <vector>
@@ -448,6 +452,52 @@ TEST_F(ListDialogSelectionTest, ADragsVariantChoiceIsTheListsEditionTableAndIsNo
   QStringList gathered;
   for (const CComPtr<IZavTreffer>& hit : dialog->CollectedTreffer()) gathered << UniKeyOf(hit);
   EXPECT_EQ(gathered, (QStringList{u"Meldung 0"_qs, u"Meldung 2 / 2"_qs, u"Meldung 4"_qs}));
+}
+
+// The variants question runs a loop of its own inside the export command,
+// and the list may be taken down under it (a sign-out, the program's end):
+// the command then ends without touching the list again and exports nothing.
+TEST_F(ListDialogSelectionTest, AListTakenDownUnderTheVariantsQuestionOfAnExportEndsTheCommand) {
+  struct Bridge : CTavexCaller {
+    void Recall(LPARAM, bool, std::function<void()> ended) override { ended(); }
+    void Shutdown() override {}
+    void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>&) override { runs->push_back(id); }
+    void Export(int mode, const std::vector<CComPtr<IZavTreffer>>&) override { runs->push_back(static_cast<UINT>(mode)); }
+    std::shared_ptr<std::vector<UINT>> runs = std::make_shared<std::vector<UINT>>();
+  };
+  settings.SetOption(kOptionEditionChoice, 1);
+  settings.SetOption(kOptionEditions, 1);
+  for (UINT id : {tlcmd::FirstPluginCommand + 1, tlcmd::TavexExport1, tlcmd::TavexExport2}) {
+    SCOPED_TRACE(id);
+    auto bridge = std::make_unique<Bridge>();
+    const auto runs = bridge->runs;
+    CTavexCaller::SetInstance(std::move(bridge));
+    const auto noBridge = qScopeGuard([] { CTavexCaller::DestroyTavexInst(); });
+    dialog = std::make_unique<CZavTrefferListeDlg>(&host);
+    dialog->SwitchTrefferListenView(2, 1);
+    dialog->SetTrefferCount(6);
+    SelectRows({0, 2});
+    bool questionOpen = false;
+    QTimer takeDown;
+    int ticks = 0;
+    QObject::connect(&takeDown, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!qobject_cast<CDlgMutationSelection*>(modal)) {
+        // Another box would hold the test: it is closed, and the test fails.
+        if (auto* box = qobject_cast<QDialog*>(modal); box && ++ticks > 400) box->reject();
+        return;
+      }
+      questionOpen = true;
+      takeDown.stop();
+      dialog.reset();
+    });
+    takeDown.start(5);
+    EXPECT_TRUE(dialog->onCommand(id));
+    takeDown.stop();
+    EXPECT_TRUE(questionOpen) << "the real question ran inside the command";
+    EXPECT_FALSE(dialog);
+    EXPECT_TRUE(runs->empty());
+  }
 }
 
 TEST_F(ListDialogSelectionTest, WithoutASelectionTheFocusHitGoesAlone) {

@@ -38,20 +38,23 @@ TEST(HtmlClipboard, TheCopyKeepsTextAndSafeLinksAndDropsScriptsAndOutsidePicture
                        u"<table background=\"http://table.example/t.png\"><tr><td background=\"http://cell.example/c.png\">Zelle</td>"
                        u"<td style=\"background-image:url(http://style.example/s.png)\">Stil</td></tr></table>"
                        u"<p style=\"background-image:url(http://block.example/b.png)\">Absatz</p>"
-                       u"<p><span style=\"background-image:url(http://span.example/p.png)\">Spanne</span></p></body></html>"_qs;
+                       u"<p>a<span style=\"background-image:url(http://span.example/p.png)\">Spanne</span>a "
+                       u"b<a href=\"file:///etc/hosts\">Datei</a>b</p></body></html>"_qs;
   const std::unique_ptr<QMimeData> data = HtmlClipboardData(html);
   ASSERT_TRUE(data->hasHtml());
   ASSERT_TRUE(data->hasText());
   const QString copied = data->html();
   for (const char* gone : {"alert", "document.write", "tracker.example", "/etc/passwd", "x.example", "javascript:",
-                           "table.example", "cell.example", "style.example", "block.example", "span.example"})
+                           "table.example", "cell.example", "style.example", "block.example", "span.example",
+                           "/etc/hosts"})
     EXPECT_FALSE(copied.contains(QString::fromUtf8(gone))) << gone << "\n" << copied.toStdString();
   for (const char* kept : {"Text", "https://www.example.org/", "mailto:presse@example.org", "Klick", "Zelle", "Stil",
-                           "Absatz", "Spanne"})
+                           "Absatz", "Spanne", "Datei"})
     EXPECT_TRUE(copied.contains(QString::fromUtf8(kept))) << kept << "\n" << copied.toStdString();
   const QString text = data->text();
   EXPECT_TRUE(text.contains(u"Der Text"_qs)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"Netz Klick Post"_qs)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"aSpannea bDateib"_qs)) << "text beside a changed format stays whole\n" << text.toStdString();
   EXPECT_FALSE(text.contains(u"alert"_qs)) << text.toStdString();
 }
 

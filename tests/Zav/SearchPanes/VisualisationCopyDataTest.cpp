@@ -103,4 +103,15 @@ TEST(VisualisationCopyData, AtTheEndEveryFormatIsMadeAndThePictureLetGo) {
   copy.MakeAllFormats(); // twice is harmless
 }
 
+// A picture that failed at the end is let go too: a paste asked for later
+// gets the legend's RTF without it, not a call into the picture.
+TEST(VisualisationCopyData, AFormatAskedForAfterAFailedEndIsMadeWithoutThePicture) {
+  int paints = 0;
+  zvisexp::CVisualisationCopyData copy(std::make_unique<CCountingPicture>(&paints, true), QString(), kLegend);
+  copy.MakeAllFormats();
+  EXPECT_TRUE(copy.data(QStringLiteral("image/png")).isEmpty());
+  EXPECT_FALSE(copy.data(QStringLiteral("text/rtf")).isEmpty()) << "the legend is still there";
+  EXPECT_FALSE(copy.text().isEmpty());
+}
+
 } // namespace

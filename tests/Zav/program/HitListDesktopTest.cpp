@@ -577,27 +577,35 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
 #ifdef ZAV_SAMPLE_EXPORT_PLUGIN
 namespace {
 
+// A link of the program in a folder of the test's, with the sample plug-in
+// beside it, the target's picture and the bar's own (without one the bar is
+// not made); the program's path there, empty when something failed.
+std::string PluginBesideTheProgram(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder / "plugin");
+  std::error_code linked;
+  fs::create_hard_link(ZAV_EXECUTABLE, folder / "Zav", linked);
+  if (linked) fs::copy_file(ZAV_EXECUTABLE, folder / "Zav");
+  fs::copy_file(ZAV_SAMPLE_EXPORT_PLUGIN, folder / "zavexport-plugin.so");
+  fs::permissions(folder / "zavexport-plugin.so", fs::perms::owner_all | fs::perms::group_read |
+                                                      fs::perms::group_exec | fs::perms::others_read |
+                                                      fs::perms::others_exec);
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(QColor(200, 0, 200));
+  if (!picture.save(QString::fromStdString((folder / "politik.png").string())) ||
+      !picture.save(QString::fromStdString((folder / "plugin" / "plugin0.bmp").string()), "BMP"))
+    return {};
+  return (folder / "Zav").string();
+}
+
 // The sample export plug-in beside the program (a link of it in a folder of
 // the test's): read at the sign-in from the program's own folder, its target
 // with a picture on the Plugins bar before the bar's settings button, its
 // targets in the row menu, and each exporting the selected hit through it.
 TEST_F(HitListDesktopTest, TheExportPluginBesideTheProgramExportsFromItsBarAndTheRowMenu) {
   namespace fs = std::filesystem;
-  const fs::path folder = anna.Path("program");
-  fs::create_directories(folder / "plugin");
-  std::error_code linked;
-  fs::create_hard_link(ZAV_EXECUTABLE, folder / "Zav", linked);
-  if (linked) fs::copy_file(ZAV_EXECUTABLE, folder / "Zav");
-  program = (folder / "Zav").string();
-  fs::copy_file(ZAV_SAMPLE_EXPORT_PLUGIN, folder / "zavexport-plugin.so");
-  fs::permissions(folder / "zavexport-plugin.so", fs::perms::owner_all | fs::perms::group_read |
-                                                      fs::perms::group_exec | fs::perms::others_read |
-                                                      fs::perms::others_exec);
-  // The target's picture, and the bar's own (without one the bar is not made).
-  QImage picture(16, 16, QImage::Format_RGB32);
-  picture.fill(QColor(200, 0, 200));
-  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "politik.png").string())));
-  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "plugin" / "plugin0.bmp").string()), "BMP"));
+  program = PluginBesideTheProgram(anna.Path("program"));
+  ASSERT_FALSE(program.empty());
   const fs::path out = anna.Path("export");
   fs::create_directories(out);
   const std::string log = anna.Path("plugin.log");
@@ -652,6 +660,38 @@ TEST_F(HitListDesktopTest, TheExportPluginBesideTheProgramExportsFromItsBarAndTh
   ASSERT_TRUE(logged("target=Sport request=0 hits=")) << pluginLog();
   EXPECT_TRUE(zav->WaitFor([&] { return filesOut() > first; })) << pluginLog();
   ASSERT_TRUE(Settled());
+}
+
+// A termination signal while the variants question of a plug-in export is
+// open: the question closes, the export does not run, and the program ends
+// cleanly once the command has returned.
+TEST_F(HitListDesktopTest, ATerminationSignalWhileAnExportAsksForTheVariantsEndsTheProgramCleanly) {
+  program = PluginBesideTheProgram(anna.Path("program"));
+  ASSERT_FALSE(program.empty());
+  const std::string log = anna.Path("plugin.log");
+  std::filesystem::create_directories(anna.Path("export"));
+  StoreSetting(u"Prefs\\MutationShowOptions", 1);
+  Start(kEveryMessage, true,
+        {{"ZAV_SAMPLE_PLUGIN_LOG", log}, {"ZAV_SAMPLE_PLUGIN_FOLDER", anna.Path("export")},
+         {"ZAV_SAMPLE_PLUGIN_SCENARIO", "files"}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return zavtest::ReadFile(log).find("init") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(Settled());
+  Key("alt+a");
+  ASSERT_TRUE(ClickOn("menu Symbolleisten")) << display.State();
+  ASSERT_TRUE(ClickOn("menu Plugins")) << display.State();
+  ASSERT_TRUE(Shown("command 33601")) << anna.Log();
+  ClickRow();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(ClickOn("command 33601"));
+  ASSERT_FALSE(Dialog("^Mutationen$").empty()) << "the variants question\n" << display.State();
+  ASSERT_TRUE(display.Screenshot(Artefact("plugin-variants-question.png")));
+  zav->Terminate(SIGTERM);
+  const std::optional<int> code = zav->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << "still running after SIGTERM\n" << anna.Log();
+  EXPECT_EQ(*code, 0) << anna.Log();
+  EXPECT_EQ(zavtest::ReadFile(log).find("start mode="), std::string::npos) << "nothing was exported";
 }
 
 } // namespace

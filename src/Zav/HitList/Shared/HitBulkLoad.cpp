@@ -4,9 +4,7 @@
 #include "app/procedures/StopAtLogout.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "platform/WorkerThread.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "uikit/AppThreadPost.h"
 
 #include <atomic>
 #include <chrono>
@@ -105,9 +103,7 @@ void Run(const std::shared_ptr<Job>& job) {
   }
   if (!orphaned) return;
   // No owner releases it: the application's thread does, as an owner would.
-  if (QCoreApplication* app = QCoreApplication::instance()) {
-    QMetaObject::invokeMethod(app, [suche = std::move(orphaned)]() mutable { suche.Release(); }, Qt::QueuedConnection);
-  }
+  zui::postToAppThread([suche = std::move(orphaned)]() mutable { suche.Release(); });
 }
 
 bool Ended(Job& job) {

@@ -8,13 +8,13 @@
 #include "app/procedures/StopAtLogout.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
+#include "uikit/AppThreadPost.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <atomic>
 #include <chrono>
@@ -38,9 +38,7 @@ CExportPluginBridge::Host ExportPluginHost(HWND mainFrame) {
   host.hideProgress = [progress] { progress->Hide(); };
   // The box opens after the export's result has been handled, not within it.
   host.warn = [](const QString& text) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(
-          app, [text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
+    zui::postToAppThread([text] { zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING); });
   };
   host.postRecall = [mainFrame](LPARAM request, bool withoutHits) {
     zui::postAppMessage(mainFrame, withoutHits ? WM_TAVEX_RESTART_RECALL : WM_TAVEX_RECALL, 0, request);
@@ -68,25 +66,22 @@ void InstallExportPlugin(HWND mainFrame) {
     std::unique_ptr<CExportPlugin> plugin = CExportPlugin::Load(path, folder, reason, kWaitForExportBefore);
     if (!plugin) {
       WriteTraceLog(CString(u"export plug-in refused: ") + CString(reason.toStdU16String()), kTraceGeneral);
-      QCoreApplication* app = QCoreApplication::instance();
-      if (!app || reason != CExportPlugin::StillOpenReason()) return;
+      if (reason != CExportPlugin::StillOpenReason()) return;
       // Told only while this sign-in is still the one awaited.
-      QMetaObject::invokeMethod(app, [generation] {
+      zui::postToAppThread([generation] {
         if (generation == g_loadGeneration)
           zui::messageBox(nullptr, zui::loadString(exportstrings::kPluginStillInUse), {}, MB_OK | MB_ICONWARNING);
-      }, Qt::QueuedConnection);
+      });
       return;
     }
     auto bridge = std::make_shared<std::unique_ptr<CExportPluginBridge>>(
         std::make_unique<CExportPluginBridge>(std::move(plugin), std::move(host)));
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return;
-    QMetaObject::invokeMethod(app, [bridge, generation, mainFrame] {
+    zui::postToAppThread([bridge, generation, mainFrame] {
       if (generation != g_loadGeneration || !*bridge) return;
       CTavexCaller::SetInstance(std::move(*bridge));
       // The bars were built before the plug-in was there: its buttons join them now.
       zui::postAppMessage(mainFrame, WM_TAVEX_INSTALLED);
-    }, Qt::QueuedConnection);
+    });
   };
   if (!RunOnSearchThread(std::move(work), u"ExportPluginLoad"))
     WriteTraceLog(CString(u"export plug-in not loaded: no worker to load it on"), kTraceGeneral);

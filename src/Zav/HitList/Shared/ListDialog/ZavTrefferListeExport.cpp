@@ -20,6 +20,7 @@
 #include "uikit/Strings.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <map>
@@ -51,8 +52,12 @@ void CZavTrefferListeDlg::CheckExportLimit(UINT id, int mode, std::function<void
     if (!bridge) return;
     int collected = 0;
     if (m_pActive) {
+      // The variants question runs a loop of its own, and a sign-out or the
+      // program's end may take the list down under it: nothing of the list
+      // is touched once it has gone.
+      const QPointer<CZavTrefferListeDlg> alive(this);
       collected = CollectSelectedList(1, true, true, false, nullptr);
-      if (m_bCancelExport) return;
+      if (!alive || m_bCancelExport) return;
     } else {
       m_aTreffers.clear();
     }

@@ -9,11 +9,8 @@
 #include "app/procedures/SearchSelectionHold.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "uikit/AppThreadPost.h"
 #include "uikit/MessageBox.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
 
 // What the worker holds: never the window. The search's session is held
 // beside the search, so that the search never outlives what it belongs to.
@@ -50,9 +47,8 @@ TLFolderDone RunFolderJob(FolderJob& job) {
 // The job's objects go on the application's thread, queued before the answer
 // is posted: whoever has the answer knows the worker holds nothing any more.
 void LetGoOnAppThread(std::shared_ptr<FolderJob> job) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) return;
-  QMetaObject::invokeMethod(app, [job = std::move(job)]() mutable { job.reset(); }, Qt::QueuedConnection);
+  if (zui::onAppThread()) return;
+  zui::postToAppThread([job = std::move(job)]() mutable { job.reset(); });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -159,9 +160,16 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
     return;
   }
   // The progress window goes unless the work goes on with another load.
-  const auto closeProgress = qScopeGuard([this] { CloseLoadProgress(); });
+  // The work may open a question, under whose loop the list can be taken
+  // down: what is left to tidy then went with it.
+  const QPointer<CZavTrefferListeDlg> alive(this);
+  const auto closeProgress = qScopeGuard([this, alive] {
+    if (alive) CloseLoadProgress();
+  });
   m_loadedOrder = progress->order;
-  const auto dropOrder = qScopeGuard([this] { m_loadedOrder.reset(); });
+  const auto dropOrder = qScopeGuard([this, alive] {
+    if (alive) m_loadedOrder.reset();
+  });
   try {
     then();
   } catch (const _com_error&) {

@@ -20,13 +20,12 @@
 #include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "uikit/AppThreadPost.h"
 #include "uikit/Strings.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
@@ -277,8 +276,7 @@ class CRunReady {
   explicit CRunReady(std::function<void(bool)> then) : m_then(std::move(then)) {}
   ~CRunReady() {
     if (!m_then) return;
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [then = std::move(m_then)] { then(false); }, Qt::QueuedConnection);
+    zui::postToAppThread([then = std::move(m_then)] { then(false); });
   }
   CRunReady(const CRunReady&) = delete;
   CRunReady& operator=(const CRunReady&) = delete;

@@ -23,6 +23,8 @@
 #include "app/procedures/SearchSelectionHold.h"
 #include "uikit/ModalDialog.h"
 
+#include <QPointer>
+
 #include <optional>
 
 namespace {
@@ -192,7 +194,13 @@ void CZavTrefferListeDlg::OnSent(zui::AppMessage& message) {
   if (found == m_sends.end() || !done) return;
   PendingSend pending = std::move(found->second);
   m_sends.erase(found);
-  for (const QString& problem : done->problems) zui::messageBox(this, problem, QString(), MB_OK | MB_ICONSTOP);
+  // Each box runs a loop of its own, under which a sign-out may take the
+  // list down: what follows a box is left once the list has gone.
+  const QPointer<CZavTrefferListeDlg> alive(this);
+  for (const QString& problem : done->problems) {
+    zui::messageBox(this, problem, QString(), MB_OK | MB_ICONSTOP);
+    if (!alive) return;
+  }
   if (!done->failure.isEmpty()) {
     zui::messageBox(this, done->failure, QString(), MB_OK | MB_ICONERROR);
     return;
@@ -226,7 +234,12 @@ void CZavTrefferListeDlg::SendTabFolder() {
     if (confirmed && parentWidget())
       zui::sendAppMessage(parentWidget(), WM_TL_TABFOLDER, reinterpret_cast<WPARAM>(&folder), 0);
   } catch (const _com_error& error) {
+    const QPointer<CZavTrefferListeDlg> alive(this);
     zui::messageBox(this, ServerFailureText(error), {}, MB_OK | MB_ICONERROR);
+    if (!alive) {
+      record.Clear();
+      return;
+    }
   }
   // What the record names now is this send's; the record is free again at once.
   auto chosen = std::make_shared<CSendData>(record);

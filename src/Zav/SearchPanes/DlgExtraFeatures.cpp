@@ -466,7 +466,7 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
         // A step of the tab's history: the main view's Back would first leave
         // an open message for the list and keep the step's hits.
         if (CZavDoc* document = GetDocument()) {
-          document->GoBack(kBackOneStep);
+          document->StepBackFromPane();
           return 1;
         }
         return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
@@ -584,7 +584,7 @@ LRESULT CDlgExtraFeatures::OnVisTimeSelection(const TimeSliceRange* range) {
 LRESULT CDlgExtraFeatures::OnVisClusterSelection(const ClusterChoice* choice) {
   if (!choice) return 0;
   if (choice->indices.empty()) {
-    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    if (CZavDoc* document = GetDocument()) document->StepBackFromPane();
     return 1;
   }
   if (!choice->search) return 0;
@@ -606,7 +606,7 @@ LRESULT CDlgExtraFeatures::OnVisClusterSelection(const ClusterChoice* choice) {
 LRESULT CDlgExtraFeatures::OnVisTimeRange(const TimeSliceRange* range) {
   if (!range || !range->search) return 0;
   if (range->indices.empty()) {
-    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    if (CZavDoc* document = GetDocument()) document->StepBackFromPane();
     return 1;
   }
   ULONG slices = 0;
@@ -619,7 +619,7 @@ LRESULT CDlgExtraFeatures::OnVisTimeRange(const TimeSliceRange* range) {
 LRESULT CDlgExtraFeatures::OnVisEntitySelection(const CEntityListState* state) {
   if (!state) return 0;
   if (state->chosen.empty() || state->chosen.front() == -1) {
-    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    if (CZavDoc* document = GetDocument()) document->StepBackFromPane();
     return 1;
   }
   IZavSuche* search = state->search.get();

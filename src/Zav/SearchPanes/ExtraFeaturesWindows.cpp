@@ -162,6 +162,10 @@ CEfFeatureWindows::CEfFeatureWindows(CZavExtraFeaturesControlDlg& control, QWidg
   connect(m_control.Tabs(), &QTabWidget::currentChanged, this, &CEfFeatureWindows::OnTabChanged);
   m_control.Tabs()->tabBar()->setObjectName(QStringLiteral("ExtraFeaturesStrip"));
   m_control.Tabs()->tabBar()->installEventFilter(this);
+  // Out of sight the buttons keep their state (a hidden tab offers nothing);
+  // a pane back on view, as an earlier step's pane after Back, offers what
+  // its views hold now.
+  m_control.installEventFilter(this);
   OnTabChanged(m_control.GetActiveTab());
 }
 
@@ -318,6 +322,9 @@ void CEfFeatureWindows::RefreshCommands() {
   for (auto& [id, action] : m_actions) {
     const std::optional<zefcmd::Offer> offer = zefcmd::OfferOf(id, facts);
     if (!offer) continue;
+    if (id == zefcmd::kBack && action->isEnabled() != offer->enabled)
+      AppServices().TimestampLog(
+          QStringLiteral("Extra features Back on tab %1 %2").arg(facts.feature).arg(offer->enabled ? "offered" : "off"));
     action->setEnabled(offer->enabled);
     if (offer->caption != 0 && action->text() != EfCaption(offer->caption)) {
       action->setText(EfCaption(offer->caption));
@@ -426,6 +433,7 @@ void CEfFeatureWindows::UpdateAppearance(const Appearance& appearance) {
 bool CEfFeatureWindows::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_control.Tabs()->tabBar() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
     PublishTabPlaces();
+  if (watched == &m_control && event->type() == QEvent::Show) ScheduleRefresh();
   return QObject::eventFilter(watched, event);
 }
 

@@ -14,6 +14,7 @@
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/TimeDistWnd.h"
 #include "PaneSearches.h"
+#include "ServerPaneSettings.h"
 #include "app/bridges/AppWorkers.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -31,6 +32,8 @@
 #include <QMovie>
 #include <QTabBar>
 #include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -248,6 +251,18 @@ class CEfSearchWorkers : public IAppWorkers {
   CMutex m_sync;
 };
 
+// The panes' settings of one test: the tab a pane was last left on, which it
+// shows again as it opens, is kept here and not carried from an earlier test.
+class CEfTestSettings : public ServerPaneSettings {
+ public:
+  using ServerPaneSettings::ServerPaneSettings;
+  int GetTab(int type) override { return m_tabs.count(type) ? m_tabs[type] : 0; }
+  void PutTab(int type, int packed) override { m_tabs[type] = packed; }
+
+ private:
+  std::map<int, int> m_tabs;
+};
+
 class ExtraFeaturesWindowsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -284,6 +299,7 @@ class ExtraFeaturesWindowsTest : public ::testing::Test {
   static CServerSession* server;
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche;
+  CEfTestSettings settings{server->Connection()};
   CEfSearchWorkers workers; // outlives the pane: its fetches end before the threads go
   std::unique_ptr<CDlgExtraFeatures> pane;
 };
@@ -316,6 +332,15 @@ TEST_F(ExtraFeaturesWindowsTest, TheTimeTabFetchesItsDistributionAndItsBarActsOn
 }
 
 TEST_F(ExtraFeaturesWindowsTest, TheClustersTabEmbedsTheClusterViewsAndClustersOnItsCommand) {
+  // On the time tab the pane leaves a search it is given ungrouped: the
+  // clusters tab then starts with nothing clustered.
+  Windows().SelectTab(ef::kTimeDistribution, -1);
+  suche = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  ASSERT_TRUE(suche);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  ClusterStateType start = ClusteringAvail;
+  suche->get_m_ClusterState(&start);
+  ASSERT_EQ(start, NotClustered);
   Windows().SelectTab(ef::kCluster, -1);
   CZavVisualisationControlDlg* clusters = Windows().Clusters();
   EXPECT_TRUE(Windows().Page(ef::kCluster)->isAncestorOf(clusters));
@@ -345,6 +370,23 @@ TEST_F(ExtraFeaturesWindowsTest, TheClustersTabEmbedsTheClusterViewsAndClustersO
   EXPECT_EQ(BarIds(), (std::vector<UINT>{32826, 0, 57634, 57603, 32793}));
   EXPECT_FALSE(Windows().CommandAction(zefcmd::kCopy)->isEnabled()) << "the lists are saved by the entity pane";
   Shot("extrafeatures_persons_tab");
+}
+
+// A day chosen on the time tab offers Back; the step it makes takes the pane
+// out of view, where its choice goes. Shown again (Back to its step), the
+// pane offers what its view holds now, not what it held as it went.
+TEST_F(ExtraFeaturesWindowsTest, APaneBackOnViewOffersBackAsItsViewNowIs) {
+  Windows().SelectTab(ef::kTimeDistribution, -1);
+  CZavVisualisationControlDlg* time = Windows().Time();
+  ASSERT_TRUE(pumpUntil([&] { return time->TimeWindow()->GetDataState() == 4; }));
+  QAction* back = Windows().CommandAction(zefcmd::kBack);
+  time->OnTimeSelection({6}, 6, false, false, false);
+  ASSERT_TRUE(pumpUntil([&] { return back->isEnabled(); })) << "a choice to go back from";
+  pane->hide();
+  time->OnTimeSelection({}, -1, false, false, true);
+  QCoreApplication::processEvents();
+  pane->show();
+  EXPECT_TRUE(pumpUntil([&] { return !back->isEnabled(); })) << "nothing chosen and no step before";
 }
 
 // The server refuses the clustering: the user is told why, each time it is

@@ -461,12 +461,20 @@ TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar
   ASSERT_TRUE(back) << display.State();
   const std::size_t beforeBack = anna.Log().size();
   ClickAt(*back, back->width / 2, back->height / 2);
-  // The bar's Back steps back in the tab's history, though a message is open
-  // beside the list: the whole search again, its 23 hits on the status line.
+  // The bar's Back steps back in the tab's history, though the step's message
+  // had taken the list's place: the whole search again, its 23 hits on the
+  // status line and its rows drawn where the message was.
   EXPECT_TRUE(Until([&] {
     const std::size_t command = anna.Log().find("Extra features command 32826 on tab 1 does 5", beforeBack);
     return command != std::string::npos && anna.Log().find("Status line reads 23 ", command) != std::string::npos;
   })) << anna.Log().substr(beforeBack);
+  EXPECT_TRUE(Until([&] {
+    return PaneShown("CDlgList") && !PaneShown("CDlgText") && !PaneShown("CDlgAttachment") &&
+           programtest::AskWidgetGeometry(anna, "part TLControl 0 Titel").has_value();
+  })) << programtest::AskPaneLayout(anna).value_or("no layout") << anna.Log().substr(beforeBack);
+  // The earlier step's bar offers what its view holds: no choice, no step before it.
+  EXPECT_TRUE(Until([&] { return anna.Log().find("Extra features Back on tab 1 off", beforeBack) != std::string::npos; }))
+      << anna.Log().substr(beforeBack);
   ASSERT_TRUE(Shot("extrafeatures-period-back.png"));
 }
 

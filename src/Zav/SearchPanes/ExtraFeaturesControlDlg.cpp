@@ -5,6 +5,7 @@
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesAnimation.h"
+#include "SearchPanes/ExtraFeaturesCollapseButton.h"
 #include "SearchPanes/ExtraFeaturesHandOver.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/Related/EntityListDlg.h"
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -149,13 +149,10 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelec
   m_title = new QLabel(this);
   m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
   m_animation = new CEfAnimation(this);
-  m_collapse = new QToolButton(this);
+  m_collapse = new CEfCollapseButton(this);
   m_collapse->setObjectName(QStringLiteral("ExtraFeaturesCollapse"));
-  m_collapse->setCheckable(true);
-  m_collapse->setAutoRaise(true);
-  m_collapse->setArrowType(Qt::DownArrow);
   // The button tells the pane; the pane's size change brings the look.
-  connect(m_collapse, &QToolButton::clicked, this, [this](bool checked) { Send(WM_PANE_COLLAPSE, checked ? 1 : 0, nullptr); });
+  connect(m_collapse, &QAbstractButton::clicked, this, [this](bool checked) { Send(WM_PANE_COLLAPSE, checked ? 1 : 0, nullptr); });
 
   m_tabs = new CEFXTPTabControl(this);
   m_tabs->setObjectName(QStringLiteral("ExtraFeaturesTabs"));
@@ -692,7 +689,6 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
   m_tabs->setVisible(!collapsed);
   m_tabs->setEnabled(!collapsed);
   m_collapse->setChecked(collapsed);
-  m_collapse->setArrowType(collapsed ? Qt::UpArrow : Qt::DownArrow);
   ActivateSimilar();
   UpdateHint();
   return previous;
@@ -738,6 +734,7 @@ void CZavExtraFeaturesControlDlg::SetColors(const Colours& colours, const QFont&
   setAutoFillBackground(true);
   setPalette(look);
   setFont(font);
+  m_collapse->SetFillColour(colours.background);
   // The pages take the look as well (the hits per source keep their own, set by their pane).
   m_clusterList->setPalette(look);
   for (CEntityListDlg* list : m_entityLists) {

@@ -29,11 +29,11 @@ class CEfEntityHost;
 class CDlgStatistics;
 class CSimilarDocumentsDlg;
 class CEfAnimation;
+class CEfCollapseButton;
 class CEFXTPTabControl;
 class QLabel;
 class QPushButton;
 class QTimer;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -161,7 +161,7 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   QLabel* ClusterStatus() const { return m_clusterStatus; }
   QString PlaceholderText(int tab) const;
   CEFXTPTabControl* Tabs() const { return m_tabs; }
-  QToolButton* CollapseButton() const { return m_collapse; }
+  CEfCollapseButton* CollapseButton() const { return m_collapse; }
   CDlgStatistics* Statistics() const { return m_statistics.get(); }
   // The picture-properties tab's bar, and where its filtered results go (the tab's next step).
   CDlgSimilarImageParameter* PictureParameters() const { return m_picture; }
@@ -197,7 +197,7 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
 
   QWidget* m_pane;
   CEFXTPTabControl* m_tabs = nullptr;
-  QToolButton* m_collapse = nullptr;
+  CEfCollapseButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;
   CEfAnimation* m_animation = nullptr;
   QTreeWidget* m_clusterList = nullptr;

@@ -6,6 +6,8 @@
 // disabled tab never shown.
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/ExtraFeaturesAnimation.h"
+#include "SearchPanes/ExtraFeaturesCollapseButton.h"
+#include "SearchPanes/ExtraFeaturesControlDlg.h"
 #include "SearchPanes/ExtraFeaturesCommands.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/Related/EntityListDlg.h"
@@ -21,6 +23,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Color.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/FMTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,7 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <map>
@@ -201,6 +205,46 @@ TEST(ExtraFeaturesTabStyle, TheStylesOwnColoursUntilThePaneGivesItsTwo) {
   look.SetColours(0x00FF00, 0x0000FF);
   EXPECT_EQ(look.FillOf(true), COLORREF(0x00FF00));
   EXPECT_EQ(look.FillOf(false), COLORREF(0x0000FF));
+}
+
+// The row of the first glyph pixel in the button's middle column: the
+// arrow's tip is the highest there when it points up.
+int GlyphTipRow(const QImage& button) {
+  const int middle = 2 + CFrameMgrBaseTheme::ButtonSide(button.height()) / 2;
+  for (int y = 0; y < button.height(); ++y)
+    if (qGray(button.pixel(middle, y)) > 200) return y;
+  return -1;
+}
+
+// The collapse button on the dialog's background: a click flips it before
+// the dialog hears of it, and its arrow points down (collapse) while the
+// pane is open, up (expand) once it is collapsed.
+TEST(ExtraFeaturesCollapseButton, AClickFlipsItAndTurnsItsArrowOnTheDialogsBackground) {
+  if (!FMGetTheme()) FMSelectTheme(0);
+  QWidget host;
+  CZavExtraFeaturesControlDlg control(&host);
+  control.resize(400, 200);
+  host.show();
+  CZavExtraFeaturesControlDlg::Colours colours;
+  colours.background = RGB(0x20, 0x30, 0x40);
+  control.SetColors(colours, control.font());
+  CEfCollapseButton* button = control.CollapseButton();
+  ASSERT_TRUE(button->isVisible());
+  const QImage open = grabWidget(button);
+  EXPECT_EQ(QColor(open.pixel(0, 0)), QColor(0x20, 0x30, 0x40)) << "the dialog's background around the glyph";
+  std::vector<bool> told;
+  QObject::connect(button, &QAbstractButton::clicked, [&](bool checked) { told.push_back(checked); });
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(told, std::vector<bool>{true}) << "flipped to collapsed before it is told";
+  control.SetCollapsed(true); // the pane's answer
+  const QImage collapsed = grabWidget(button);
+  ASSERT_GE(GlyphTipRow(open), 0);
+  ASSERT_GE(GlyphTipRow(collapsed), 0);
+  EXPECT_GT(GlyphTipRow(open), GlyphTipRow(collapsed)) << "down while open, up once collapsed";
+  control.SetCollapsed(false);
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_EQ(grabWidget(button), open);
+  saveArtefact(collapsed.scaled(80, 80), QStringLiteral("extrafeatures_collapse_button"));
 }
 
 TEST(ExtraFeaturesAnimation, PlaysUntilSixSecondsAfterTheLastStopAndRestsOnItsFirstFrame) {

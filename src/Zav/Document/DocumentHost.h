@@ -35,7 +35,8 @@ class IDocumentHost {
   // chart's Back, an emptied choice). The step replaces the pane that asks,
   // so it is taken once that pane's handler has returned; the earlier step
   // shows its list, also where an open message had taken the list's place.
-  virtual void StepBackFromPane(CSearchTab& tab) = 0;
+  // Without a view of its own (the station's window) the tab steps at once.
+  virtual void StepBackFromPane(CSearchTab& tab);
 
   // ----- the monitoring station -----
   virtual bool HasNevoConnection() { return false; }

@@ -149,6 +149,8 @@ void CZavDoc::GoBack(int code) {
   if (CSearchTab* tab = GetActiveSearchTab()) tab->GoBack(code);
 }
 
+void IDocumentHost::StepBackFromPane(CSearchTab& tab) { tab.GoBack(kBackOneStep); }
+
 void CZavDoc::StepBackFromPane() {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab) return;

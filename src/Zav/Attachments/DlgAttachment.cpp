@@ -924,6 +924,14 @@ void CDlgAttachment::StoreSplitSize(int orientation) {
   else app->Parameters().Put_AttachmentDlgWidth(m_nDisplayMode, static_cast<DWORD>(width()));
 }
 
+int CDlgAttachment::StoredExtent(bool stacked) {
+  IAppCore* app = AppCore();
+  const int stored = !app || m_nDisplayMode <= 0 ? 0
+                     : static_cast<int>(stacked ? app->Parameters().Get_AttachmentDlgHeight(m_nDisplayMode)
+                                                : app->Parameters().Get_AttachmentDlgWidth(m_nDisplayMode));
+  return AttachmentPaneExtent(m_nDisplayMode, stored, stacked, 0);
+}
+
 void CDlgAttachment::ArrangePane(int mode) {
   m_nDisplayMode = mode;
   if (!HasWindow()) return;

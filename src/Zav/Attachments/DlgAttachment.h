@@ -48,6 +48,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // The user dragged the message splitter: the pane's height (orientation 1)
   // or width (0) is kept for the display mode it shows.
   void StoreSplitSize(int orientation) override;
+  int StoredExtent(bool stacked) override;
   void CloseAnimationThread() override;
   bool AttachmentsPricedSeparately() override;
   int FindPdfAttachment(int from, int direction) override;

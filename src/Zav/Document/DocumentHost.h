@@ -31,6 +31,12 @@ class IDocumentHost {
   // Going back from an attachment view: the tab's layout without the PDF
   // viewer; before: what the view recorded when it began (CZavDoc::PushAttachmentView).
   virtual void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) = 0;
+  // One step back in the tab's history, asked by a pane of the tab (a
+  // chart's Back, an emptied choice). The step replaces the pane that asks,
+  // so it is taken once that pane's handler has returned; the earlier step
+  // shows its list, also where an open message had taken the list's place.
+  // Without a view of its own (the station's window) the tab steps at once.
+  virtual void StepBackFromPane(CSearchTab& tab);
 
   // ----- the monitoring station -----
   virtual bool HasNevoConnection() { return false; }

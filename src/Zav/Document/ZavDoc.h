@@ -105,6 +105,8 @@ class CZavDoc {
   // given back to the view when Back leaves the PDF.
   void PushAttachmentView(const std::array<int, 4>& before = {-1, -1, -1, -1});
   void GoBack(int code);
+  // A pane's Back: one step of the active tab, through the view when there is one.
+  void StepBackFromPane();
   int ResetAllTabs();
   void SetActiveEntryTexts(CFMDialogBase* listPane, const QString& heading, const QString& caption);
   QString GetActiveHeading() const;

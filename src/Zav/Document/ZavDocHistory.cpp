@@ -149,6 +149,15 @@ void CZavDoc::GoBack(int code) {
   if (CSearchTab* tab = GetActiveSearchTab()) tab->GoBack(code);
 }
 
+void IDocumentHost::StepBackFromPane(CSearchTab& tab) { tab.GoBack(kBackOneStep); }
+
+void CZavDoc::StepBackFromPane() {
+  CSearchTab* tab = GetActiveSearchTab();
+  if (!tab) return;
+  if (m_host) m_host->StepBackFromPane(*tab);
+  else tab->GoBack(kBackOneStep);
+}
+
 int CZavDoc::ResetAllTabs() {
   for (const auto& tab : m_tabs) tab->GoBack(kBackToStart);
   return static_cast<int>(m_tabs.size());

@@ -188,6 +188,12 @@ class IAttachmentPane {
  public:
   virtual ~IAttachmentPane() = default;
   virtual void StoreSplitSize(int orientation) = 0;
+  // The height (stacked) or width the pane takes in the message splitter:
+  // the size the user left it at, else what its list needs.
+  virtual int StoredExtent(bool stacked) {
+    (void)stacked;
+    return 0;
+  }
   virtual void CloseAnimationThread() = 0;
   // The message text pane hands over every hit it shows (IZavTreffer; null:
   // none); true when what the pane shows changed.

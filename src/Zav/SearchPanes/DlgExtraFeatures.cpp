@@ -21,6 +21,7 @@
 #include "uikit/Strings.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 namespace ef = extrafeatures;
@@ -38,6 +39,8 @@ constexpr int kEfColourVisBack = 3;   // "ColorVisBack"
 constexpr int kEfColourVisSelBack = 6; // "ColorVisSelBack"
 constexpr int kEfFont = 8;
 constexpr int kEfColourSimilarFirst = 58; // "ColorSSEvenLine" … "ColorSSPicBorder", six in a row
+constexpr int kEfColourTabSelected = 55;  // the entity lists' second and third colours
+constexpr int kEfColourTabNormal = 56;
 const QString kEfPaneName = QStringLiteral("DlgExtraFeatures");
 
 std::vector<long> EfLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
@@ -51,6 +54,31 @@ LONG EfClusterCount(IZavSuche* search) {
 IZavSuche* EfPick(ef::Which which, IZavSuche* search, IZavSuche* parent) {
   return which == ef::Which::Search ? search : which == ef::Which::Parent ? parent : nullptr;
 }
+
+// The colours the views of the clusters and time tabs take, as in the visualisation pane.
+VisAppearance EfViewAppearance(IFrameServices& services, const QFont& font) {
+  auto color = [&services](int option) { return services.GetColor(option); };
+  auto orSystem = [](COLORREF value, int system) { return value == static_cast<COLORREF>(-1) ? zui::GetSysColor(system) : value; };
+  VisAppearance a;
+  a.tabBack = color(kEfColour);
+  a.viewBack = color(3);
+  a.selBack = color(6);
+  a.text = color(0);
+  a.hoverLabel = color(49);
+  a.selection = {orSystem(color(2), zui::COLOR_HIGHLIGHTTEXT), orSystem(color(6), zui::COLOR_HIGHLIGHT),
+                 orSystem(color(2), zui::COLOR_BTNTEXT), orSystem(color(6), zui::COLOR_BTNFACE)};
+  a.fill = color(4);
+  a.fillNoFocus = color(5);
+  a.line = color(7);
+  a.solid = color(8);
+  a.hillBase = color(9);
+  a.hillPeak = color(10);
+  a.font = font;
+  return a;
+}
+
+// The commands the extra features answer themselves; print and save go on to the main view.
+bool EfOwnCommand(UINT id) { return id == zefcmd::kClusterKey || id == zefcmd::kCopy || (id >= 32821 && id <= 32826); }
 
 } // namespace
 
@@ -71,6 +99,7 @@ bool CDlgExtraFeatures::OnInitDialog() {
     if (CZavDoc* document = GetDocument()) document->ShowImageFilterSearch(result);
   });
   if (CSimilarDocumentsDlg* similar = m_dlgControl->SimilarDocuments()) similar->SetServices(SimilarServices());
+  m_windows = std::make_unique<CEfFeatureWindows>(*m_dlgControl, this);
   m_dlgControl->setGeometry(rect());
   if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
     m_dlgControl->SetRechercheKostenstelle(center->GetKostenstelle());
@@ -112,6 +141,14 @@ bool CDlgExtraFeatures::UpdateAppearance() {
       similar->SetColors(similarColours);
       similar->SetWindowFont(zui::toQFont(services.GetFont(kEfFont)));
     }
+  }
+  if (m_windows) {
+    CEfFeatureWindows::Appearance look;
+    look.font = zui::toQFont(services.GetFont(kEfFont));
+    look.views = EfViewAppearance(services, look.font);
+    look.tabSelected = services.GetColor(kEfColourTabSelected);
+    look.tabNormal = services.GetColor(kEfColourTabNormal);
+    m_windows->UpdateAppearance(look);
   }
   update();
   return true;
@@ -164,7 +201,12 @@ void CDlgExtraFeatures::SetSuche(IZavSuche* search, IZavSuche* parent, int kind,
   const TimeInterval unit = GetFinestTimeUnit();
   control.HoldBaseSuche(search);
   control.SetKind(kind);
+  if (m_windows) m_windows->SetListSuche(search, kind);
   if (!search && !parent) {
+    if (m_windows) {
+      m_windows->SetClusterSuche(nullptr, nullptr, unit);
+      m_windows->SetTimeSuche(nullptr, {}, -1, unit);
+    }
     control.SetClusterSuche(nullptr, nullptr, unit, true);
     control.SetSuche(nullptr, {}, -1, unit);
     control.SetEntitySuche(nullptr);
@@ -176,15 +218,21 @@ void CDlgExtraFeatures::SetSuche(IZavSuche* search, IZavSuche* parent, int kind,
   const ef::Feed feed = ef::FeedFor(kind, search != nullptr, parent != nullptr, range);
   if (!feed.holdOnly) {
     auto cluster = [&] {
-      if (feed.clusterSearch != ef::Which::None)
-        control.SetClusterSuche(EfPick(feed.clusterSearch, search, parent), EfPick(feed.clusterShown, search, parent), unit,
-                                true);
+      if (feed.clusterSearch == ef::Which::None) return;
+      IZavSuche* clustered = EfPick(feed.clusterSearch, search, parent);
+      IZavSuche* shown = EfPick(feed.clusterShown, search, parent);
+      control.SetClusterSuche(clustered, shown, unit, true);
+      if (m_windows) m_windows->SetClusterSuche(clustered, shown, unit);
     };
     if (feed.clusterFirst) cluster();
     control.SetSuche(EfPick(feed.timeDistribution, search, parent), feed.selection, feed.current, unit);
+    if (m_windows) m_windows->SetTimeSuche(EfPick(feed.timeDistribution, search, parent), feed.selection, feed.current, unit);
     if (!feed.clusterFirst) cluster();
     control.SetEntitySuche(EfPick(feed.entities, search, parent));
-    if (feed.enableTimeTab) control.SetTabState(ef::kTimeDistribution, true, QString());
+    if (feed.enableTimeTab) {
+      if (m_windows) m_windows->EnableFeature(ef::kTimeDistribution, true, QString());
+      else control.SetTabState(ef::kTimeDistribution, true, QString());
+    }
     if (feed.autoCluster) AutoClusterCheck(GetPaneState());
     control.SetStatisticsSuche(search, EfPick(feed.statisticsSecond, search, parent));
     control.SetPictureSuche(search, EfPick(feed.pictureSecond, search, parent));
@@ -200,6 +248,10 @@ void CDlgExtraFeatures::SetSubSearch(IZavSuche* search, IZavSuche* parent) {
   m_dlgControl->HoldBaseSuche(search);
   m_dlgControl->SetKind(2);
   m_dlgControl->SetClusterSuche(parent, search, GetFinestTimeUnit(), false);
+  if (m_windows) {
+    m_windows->SetListSuche(search, 2);
+    m_windows->SetClusterSuche(parent, search, GetFinestTimeUnit());
+  }
   update();
 }
 
@@ -217,6 +269,7 @@ void CDlgExtraFeatures::OnClusteringAvailable(IZavSuche* search) {
   if (!shown && !(list && IsSameSuche(search, list.get()))) return;
   m_dlgControl->ShowClusterResult(own, m_nKind);
   m_dlgControl->RefreshEntityLists();
+  if (m_windows) m_windows->OnClusteringAvailable(own);
   if (CZavDoc* document = GetDocument()) document->SaveActiveTabState();
 }
 
@@ -224,6 +277,7 @@ void CDlgExtraFeatures::OnNewTreffer(IZavSuche* search) {
   if (!m_dlgControl) return;
   m_dlgControl->SetVisible(isVisible());
   m_dlgControl->OnSucheChanged(search);
+  if (m_windows) m_windows->OnNewTreffer(search, isVisible());
 }
 
 void CDlgExtraFeatures::RebuildStatistics() {
@@ -265,13 +319,16 @@ bool CDlgExtraFeatures::SetDisplayMode(unsigned mode) {
   m_bInSetDisplayMode = true;
   const auto states = ef::TabStatesFor(static_cast<int>(mode));
   if (states)
-    for (const ef::TabState& state : *states)
-      m_dlgControl->SetTabState(state.tab, state.enabled,
-                                state.eventsHint ? zui::loadString(kEfEventsHint) : QString());
+    for (const ef::TabState& state : *states) {
+      const QString reason = state.eventsHint ? zui::loadString(kEfEventsHint) : QString();
+      if (m_windows) m_windows->EnableFeature(state.tab, state.enabled, reason);
+      else m_dlgControl->SetTabState(state.tab, state.enabled, reason);
+    }
   if (changed) {
     int tab = 0, sub = 0;
     ef::UnpackTab(settings.GetTab(static_cast<int>(mode)), tab, sub);
-    m_dlgControl->SelectTab(tab, sub);
+    if (m_windows) m_windows->SelectTab(tab, sub);
+    else m_dlgControl->SelectTab(tab, sub);
   }
   m_bInSetDisplayMode = false;
   return states.has_value();
@@ -279,7 +336,8 @@ bool CDlgExtraFeatures::SetDisplayMode(unsigned mode) {
 
 void CDlgExtraFeatures::SaveTabState() {
   if (!m_dlgControl || GetDisplayMode() == ef::kNoDisplayMode) return;
-  SearchPaneSettings().PutTab(GetDisplayMode(), ef::PackTab(m_dlgControl->GetActiveTab(), m_dlgControl->GetActiveSubTab()));
+  const int sub = m_windows ? std::max(0, m_windows->GetVisualisationTab()) : m_dlgControl->GetActiveSubTab();
+  SearchPaneSettings().PutTab(GetDisplayMode(), ef::PackTab(m_dlgControl->GetActiveTab(), sub));
 }
 
 LRESULT CDlgExtraFeatures::OnVisTabChanged(int tab) {
@@ -292,6 +350,16 @@ LRESULT CDlgExtraFeatures::OnVisTabChanged(int tab) {
       if (CZavDoc* document = GetDocument()) document->SaveActiveTabState();
   }
   if (!m_bInSetDisplayMode) SaveTabState();
+  return 0;
+}
+
+LRESULT CDlgExtraFeatures::OnViewTabChanged(int kind) {
+  if (!m_bInSetDisplayMode) SaveTabState();
+  if (!m_windows || GetPaneState() == 0 || zvistab::FamilyOf(kind) != zvistab::Family::Cluster) return 0;
+  CZavVisualisationControlDlg& clusters = *m_windows->Clusters();
+  const CComPtr<IZavSuche> list = GetListSuche(nullptr);
+  if (!clusters.HasSelection() && m_pSuche && GetDisplayMode() != 2 && CanAutoClusterNow(list.get()))
+    clusters.StartAutoClustering();
   return 0;
 }
 
@@ -374,6 +442,8 @@ void CDlgExtraFeatures::ReportClusteringFailure(ErrorLevel level) {
 
 LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
   const LPARAM l = message.lParam;
+  // What a message changes shows on the navigation bar once it is handled.
+  if (m_windows) m_windows->ScheduleRefresh();
   try {
     switch (message.message) {
       case WM_PANE_COLLAPSE: return OnCollapse(message.wParam == 1);
@@ -392,10 +462,19 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
         return 1;
       case WM_VIS_CLUSTERSELECTION: return OnVisClusterSelection(reinterpret_cast<const ClusterChoice*>(l));
       case WM_VIS_TIMERANGE: return OnVisTimeRange(reinterpret_cast<const TimeSliceRange*>(l));
-      case WM_VIS_BACK: return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
+      case WM_VIS_BACK:
+        // A step of the tab's history: the main view's Back would first leave
+        // an open message for the list and keep the step's hits.
+        if (CZavDoc* document = GetDocument()) {
+          document->StepBackFromPane();
+          return 1;
+        }
+        return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
       case WM_VIS_SAVEAS: return RunMainViewCommand(*this, kEfCmdSave) ? 1 : 0;
       case WM_VIS_PRINT: return RunMainViewCommand(*this, kEfCmdPrint) ? 1 : 0;
-      case WM_VIS_TABCHANGED: return OnVisTabChanged(static_cast<int>(l));
+      case WM_VIS_TABCHANGED:
+        if (m_windows && m_windows->IsEmbeddedDialog(message.wParam)) return OnViewTabChanged(static_cast<int>(l));
+        return OnVisTabChanged(static_cast<int>(l));
       case WM_VIS_ENTITYSELECTION: return OnVisEntitySelection(reinterpret_cast<const CEntityListState*>(l));
       case WM_VIS_SIMILARSEARCH: return OnVisSimilarSearch(reinterpret_cast<const SimilarRequest*>(l));
       default: break;
@@ -406,6 +485,41 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
     return 0;
   }
   return CZavDialogBase::onAppMessage(message);
+}
+
+bool CDlgExtraFeatures::OnCommandEx(UINT id) {
+  if (m_windows && EfOwnCommand(id) && m_windows->OnCommand(id)) return true;
+  return CZavDialogBase::OnCommandEx(id);
+}
+
+void CDlgExtraFeatures::OnUpdateCommand(zui::CmdUI* ui) {
+  if (ui && m_windows && EfOwnCommand(ui->m_nID)) {
+    try {
+      if (const std::optional<zefcmd::Offer> offer = zefcmd::OfferOf(ui->m_nID, m_windows->CommandFacts())) {
+        ui->Enable(offer->enabled);
+        if (offer->caption != 0) ui->SetText(zui::loadString(offer->caption));
+        return;
+      }
+    } catch (const _com_error&) {
+      ui->Enable(false);
+      return;
+    }
+  }
+  CZavDialogBase::OnUpdateCommand(ui);
+}
+
+void CDlgExtraFeatures::keyPressEvent(QKeyEvent* event) {
+  // Enter acts on the choice in the clusters tab's views at once.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pSuche && m_windows &&
+      m_dlgControl && m_dlgControl->GetActiveTab() == ef::kCluster) {
+    try {
+      m_windows->Clusters()->ApplySelection();
+    } catch (const _com_error& error) {
+      zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+    }
+    return;
+  }
+  CZavDialogBase::keyPressEvent(event);
 }
 
 CComPtr<IZavSuche> CDlgExtraFeatures::ChosenClusters(IZavSuche* search, const std::vector<int32_t>& indices) {
@@ -426,8 +540,12 @@ LRESULT CDlgExtraFeatures::OnVisRecluster(const ClusterChoice* choice) {
   if (!m_pSuche) return 1;
   ErrorLevel level = None;
   zav::com::Check(m_pSuche->StartClustering(choice->interval, &level));
-  if (level != None) ReportClusteringFailure(level);
-  else if (m_dlgControl) m_dlgControl->SetClusterSuche(m_pSuche.get(), nullptr, GetFinestTimeUnit(), true);
+  if (level != None) {
+    ReportClusteringFailure(level);
+  } else {
+    if (m_dlgControl) m_dlgControl->SetClusterSuche(m_pSuche.get(), nullptr, GetFinestTimeUnit(), true);
+    if (m_windows) m_windows->SetClusterSuche(m_pSuche.get(), nullptr, GetFinestTimeUnit());
+  }
   return 1;
 }
 
@@ -441,6 +559,7 @@ LRESULT CDlgExtraFeatures::OnVisStartClustering(const ClusteringRequest* request
     zav::com::Check(search->StartClustering(request ? request->interval : GetFinestTimeUnit(), &level));
     if (level != None) ReportClusteringFailure(level);
   }
+  if (m_windows) m_windows->RefreshBusyIndicator();
   return 1;
 }
 
@@ -454,6 +573,10 @@ LRESULT CDlgExtraFeatures::OnVisTimeSelection(const TimeSliceRange* range) {
     m_dlgControl->SetSuche(m_pSuche.get(), {}, -1, GetFinestTimeUnit());
     m_dlgControl->SetKind(4);
   }
+  if (m_windows) {
+    m_windows->SetListSuche(m_pSuche.get(), 4);
+    m_windows->SetTimeSuche(m_pSuche.get(), {}, -1, GetFinestTimeUnit());
+  }
   CSearchTabFanOut(FrameSet()).TimeSlicesListed(m_pSuche.get(), this);
   return 1;
 }
@@ -461,7 +584,7 @@ LRESULT CDlgExtraFeatures::OnVisTimeSelection(const TimeSliceRange* range) {
 LRESULT CDlgExtraFeatures::OnVisClusterSelection(const ClusterChoice* choice) {
   if (!choice) return 0;
   if (choice->indices.empty()) {
-    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    if (CZavDoc* document = GetDocument()) document->StepBackFromPane();
     return 1;
   }
   if (!choice->search) return 0;
@@ -473,14 +596,17 @@ LRESULT CDlgExtraFeatures::OnVisClusterSelection(const ClusterChoice* choice) {
   CSearchTab* tab = document ? document->GetActiveSearchTab() : nullptr;
   const int before = tab ? tab->GetEntryCount() : 0;
   if (document) document->ShowSubSearch(chosen);
-  if (tab && tab->GetEntryCount() > before && m_dlgControl) m_dlgControl->ClearClusterSelection();
+  if (tab && tab->GetEntryCount() > before) {
+    if (m_dlgControl) m_dlgControl->ClearClusterSelection();
+    if (m_windows) m_windows->Clusters()->ClearSelectionMarks();
+  }
   return 1;
 }
 
 LRESULT CDlgExtraFeatures::OnVisTimeRange(const TimeSliceRange* range) {
   if (!range || !range->search) return 0;
   if (range->indices.empty()) {
-    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    if (CZavDoc* document = GetDocument()) document->StepBackFromPane();
     return 1;
   }
   ULONG slices = 0;
@@ -493,7 +619,7 @@ LRESULT CDlgExtraFeatures::OnVisTimeRange(const TimeSliceRange* range) {
 LRESULT CDlgExtraFeatures::OnVisEntitySelection(const CEntityListState* state) {
   if (!state) return 0;
   if (state->chosen.empty() || state->chosen.front() == -1) {
-    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    if (CZavDoc* document = GetDocument()) document->StepBackFromPane();
     return 1;
   }
   IZavSuche* search = state->search.get();

@@ -11,6 +11,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/FrameIds.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
+#include "SearchPanes/ExtraFeaturesWindows.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 #include "SearchPanes/SucheRefs.h"
 
@@ -42,6 +43,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   IZavSuche* GetSuche() const { return m_pSuche.get(); }
   int GetKind() const { return m_nKind; }
   CZavExtraFeaturesControlDlg* Control() const { return m_dlgControl.get(); }
+  // The tabs' feature windows with their navigation bar and commands.
+  CEfFeatureWindows* Windows() const { return m_windows.get(); }
   // The finest time unit the time distribution may use.
   TimeInterval GetFinestTimeUnit();
 
@@ -87,9 +90,12 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   bool OnChangePaneState(int state) override;
   void OnSetEnabled(int state, int remember) override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
 
  protected:
   bool OnInitDialog() override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -103,6 +109,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   LRESULT OnVisEntitySelection(const CEntityListState* state);
   LRESULT OnVisSimilarSearch(const SimilarRequest* request);
   LRESULT OnVisTabChanged(int tab);
+  // A view tab of the clusters tab's dialog was chosen.
+  LRESULT OnViewTabChanged(int kind);
   void AutoClusterCheck(int paneState);
   void ReportClusteringFailure(ErrorLevel level);
   // The hit list's search, or the given one without a list or its search.
@@ -113,6 +121,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   CSimilarDocumentsDlg::Services SimilarServices();
 
   std::unique_ptr<CZavExtraFeaturesControlDlg> m_dlgControl;
+  // After the control: it goes first, while the control's windows still stand.
+  std::unique_ptr<CEfFeatureWindows> m_windows;
   CComPtr<IZavSuche> m_pSuche;
   int m_nKind = 0;
   bool m_bInSetDisplayMode = false;

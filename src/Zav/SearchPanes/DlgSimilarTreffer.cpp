@@ -1,6 +1,7 @@
 #include "SearchPanes/DlgSimilarTreffer.h"
 
 #include "Document/ZavDoc.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/SimilarTrefferControlDlg.h"
 #include "SearchPanes/SimilarDocumentsServices.h"
@@ -88,6 +89,27 @@ void CDlgSimilarTreffer::OnSetEnabled(int state, int persist) {
     }
   }
   if (persist) FrameServices().PutDlgPlacement(GetDisplayMode(), kPlacement, static_cast<DWORD>(state));
+}
+
+LRESULT CDlgSimilarTreffer::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_FM_PANETAB) return CZavDialogBase::onAppMessage(message);
+  if (message.wParam == 1) MakeRoomBesideAttachments();
+  return 1;
+}
+
+void CDlgSimilarTreffer::MakeRoomBesideAttachments() {
+  CZavFrameSetInfo& frames = FrameSet();
+  auto* message = dynamic_cast<CFMSplitterBase*>(frames.FrameOf(FrameId::kSplMessage));
+  auto* beside = dynamic_cast<CFMSplitterBase*>(frames.FrameOf(FrameId::kSplMessageGeocodingSDoc));
+  CFMDialogBase* attachmentPane = frames.GetDialog(FrameId::kAttachment);
+  auto* attachments = PaneAs<IAttachmentPane>(attachmentPane);
+  if (!message || message->GetOrientation() != 1 || !beside || !attachments || attachmentPane->GetPaneState() != 1)
+    return;
+  // The attachments keep the height the user gave them; this pane comes on top.
+  beside->SetShowSplitterBar(true);
+  const int extent = height() + attachments->StoredExtent(true) + beside->GetBarGap();
+  beside->RequestSize({beside->width(), extent});
+  message->RecalcLayout(0);
 }
 
 bool CDlgSimilarTreffer::UpdateAppearance() {

@@ -29,6 +29,9 @@ class CDlgSimilarTreffer : public CZavDialogBase, public IRelatedTextPane {
   // takes the height back and searches for the open hit.
   void OnSetEnabled(int state, int persist) override;
   bool UpdateAppearance() override;
+  // The user opened (1) the pane from its splitter's title entry: stacked
+  // above open attachments, their splitter makes room for both.
+  LRESULT onAppMessage(zui::AppMessage& message) override;
   CDlgSimilarTrefferControl* Control() const { return m_control; }
   // What the similar-documents window needs of the running program.
   CSimilarDocumentsDlg::Services ProgramServices();
@@ -41,6 +44,7 @@ class CDlgSimilarTreffer : public CZavDialogBase, public IRelatedTextPane {
 
  private:
   void StoreHeight();
+  void MakeRoomBesideAttachments();
 
   CDlgSimilarTrefferControl* m_control = nullptr;
 };

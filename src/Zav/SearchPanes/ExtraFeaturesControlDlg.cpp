@@ -4,6 +4,8 @@
 #include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/ExtraFeaturesAnimation.h"
+#include "SearchPanes/ExtraFeaturesCollapseButton.h"
 #include "SearchPanes/ExtraFeaturesHandOver.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/Related/EntityListDlg.h"
@@ -19,18 +21,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace ef = extrafeatures;
 
@@ -71,55 +70,6 @@ ClusterStateType EfClusterStateOf(IZavSuche* search) {
 int EfEntityIndex(int tab) { return tab == ef::kPersons ? 0 : 1; }
 
 } // namespace
-
-// A ring of eight dots whose dark one moves on while the pane is busy; at
-// rest it shows its first frame.
-class CEfBusyAnimation : public QWidget {
- public:
-  static constexpr int kSize = 16;
-  static constexpr int kFrames = 8;
-  static constexpr int kIntervalMs = 120;
-
-  explicit CEfBusyAnimation(QWidget* parent) : QWidget(parent), m_step(this) {
-    setObjectName(QStringLiteral("ExtraFeaturesBusy"));
-    setFixedSize(kSize, kSize);
-    m_step.setInterval(kIntervalMs);
-    connect(&m_step, &QTimer::timeout, this, [this] {
-      m_frame = (m_frame + 1) % kFrames;
-      update();
-    });
-  }
-  void Play() {
-    if (!m_step.isActive()) m_step.start();
-  }
-  void Stop() {
-    m_step.stop();
-    m_frame = 0;
-    update();
-  }
-  bool IsPlaying() const { return m_step.isActive(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = palette().color(QPalette::WindowText);
-    const QPointF centre(kSize / 2.0, kSize / 2.0);
-    for (int i = 0; i < kFrames; ++i) {
-      const double angle = i * 2 * std::numbers::pi / kFrames - std::numbers::pi / 2;
-      QColor dot = ink;
-      // Only the running animation darkens one dot; at rest the ring is even.
-      dot.setAlphaF(IsPlaying() && i == m_frame ? 1.0 : 0.3);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(dot);
-      painter.drawEllipse(centre + QPointF(std::cos(angle), std::sin(angle)) * 5.5, 1.8, 1.8);
-    }
-  }
-
- private:
-  QTimer m_step;
-  int m_frame = 0;
-};
 
 // What the entity lists of the tabs report to: a choice goes through the
 // selections' pause (the long one after a key); Enter shows the chosen
@@ -198,19 +148,11 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelec
   m_hint->hide();
   m_title = new QLabel(this);
   m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
-  m_animation = new CEfBusyAnimation(this);
-  m_animationStop = new QTimer(this);
-  m_animationStop->setObjectName(QStringLiteral("ExtraFeaturesAnimationStop"));
-  m_animationStop->setSingleShot(true);
-  m_animationStop->setInterval(kAnimationStopMs);
-  connect(m_animationStop, &QTimer::timeout, this, [this] { m_animation->Stop(); });
-  m_collapse = new QToolButton(this);
+  m_animation = new CEfAnimation(this);
+  m_collapse = new CEfCollapseButton(this);
   m_collapse->setObjectName(QStringLiteral("ExtraFeaturesCollapse"));
-  m_collapse->setCheckable(true);
-  m_collapse->setAutoRaise(true);
-  m_collapse->setArrowType(Qt::DownArrow);
   // The button tells the pane; the pane's size change brings the look.
-  connect(m_collapse, &QToolButton::clicked, this, [this](bool checked) { Send(WM_PANE_COLLAPSE, checked ? 1 : 0, nullptr); });
+  connect(m_collapse, &QAbstractButton::clicked, this, [this](bool checked) { Send(WM_PANE_COLLAPSE, checked ? 1 : 0, nullptr); });
 
   m_tabs = new CEFXTPTabControl(this);
   m_tabs->setObjectName(QStringLiteral("ExtraFeaturesTabs"));
@@ -365,8 +307,8 @@ void CZavExtraFeaturesControlDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width();
   m_collapse->setGeometry(w - kEfTitleHeight, 0, kEfTitleHeight, kEfTitleHeight);
-  const int animationLeft = w - kEfTitleHeight - CEfBusyAnimation::kSize - 4;
-  m_animation->move(animationLeft, (kEfTitleHeight - CEfBusyAnimation::kSize) / 2);
+  const int animationLeft = w - kEfTitleHeight - CEfAnimation::kSize - 4;
+  m_animation->move(animationLeft, (kEfTitleHeight - CEfAnimation::kSize) / 2);
   m_title->setGeometry(4, 0, std::max(0, animationLeft - 8), kEfTitleHeight);
 
   PlaceHintAndTabs();
@@ -747,7 +689,6 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
   m_tabs->setVisible(!collapsed);
   m_tabs->setEnabled(!collapsed);
   m_collapse->setChecked(collapsed);
-  m_collapse->setArrowType(collapsed ? Qt::UpArrow : Qt::DownArrow);
   ActivateSimilar();
   UpdateHint();
   return previous;
@@ -755,14 +696,30 @@ bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
 
 // ----- the busy animation -----
 
-void CZavExtraFeaturesControlDlg::StartAnimation() {
-  m_animationStop->stop();
-  m_animation->Play();
-}
+void CZavExtraFeaturesControlDlg::StartAnimation() { m_animation->Start(); }
 
-void CZavExtraFeaturesControlDlg::StopAnimationLater() { m_animationStop->start(); }
+void CZavExtraFeaturesControlDlg::StopAnimationLater() { m_animation->StopLater(); }
 
 bool CZavExtraFeaturesControlDlg::IsAnimating() const { return m_animation->IsPlaying(); }
+
+QTimer* CZavExtraFeaturesControlDlg::AnimationStopTimer() const { return m_animation->StopTimer(); }
+
+QWidget* CZavExtraFeaturesControlDlg::ReplacePage(int tab, QWidget* page) {
+  if (tab < 0 || tab >= m_tabs->count() || !page) return nullptr;
+  QWidget* old = m_tabs->widget(tab);
+  const QString caption = m_tabs->tabText(tab);
+  const bool enabled = m_tabs->isTabEnabled(tab);
+  const QString tip = m_tabs->tabToolTip(tab);
+  const bool current = m_tabs->currentIndex() == tab;
+  const QSignalBlocker quiet(m_tabs);
+  m_tabs->removeTab(tab);
+  m_tabs->insertTab(tab, page, caption);
+  m_tabs->setTabEnabled(tab, enabled);
+  m_tabs->setTabToolTip(tab, tip);
+  page->setEnabled(enabled);
+  if (current) m_tabs->setCurrentIndex(tab);
+  return old;
+}
 
 // ----- look -----
 
@@ -777,6 +734,7 @@ void CZavExtraFeaturesControlDlg::SetColors(const Colours& colours, const QFont&
   setAutoFillBackground(true);
   setPalette(look);
   setFont(font);
+  m_collapse->SetFillColour(colours.background);
   // The pages take the look as well (the hits per source keep their own, set by their pane).
   m_clusterList->setPalette(look);
   for (CEntityListDlg* list : m_entityLists) {

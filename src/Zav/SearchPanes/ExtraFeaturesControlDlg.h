@@ -28,12 +28,12 @@ class CEntityListDlg;
 class CEfEntityHost;
 class CDlgStatistics;
 class CSimilarDocumentsDlg;
-class CEfBusyAnimation;
+class CEfAnimation;
+class CEfCollapseButton;
 class CEFXTPTabControl;
 class QLabel;
 class QPushButton;
 class QTimer;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -137,7 +137,11 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   void StartAnimation();
   void StopAnimationLater();
   bool IsAnimating() const;
-  QTimer* AnimationStopTimer() const { return m_animationStop; }
+  QTimer* AnimationStopTimer() const;
+  CEfAnimation* Animation() const { return m_animation; }
+  // Puts page in the tab's place with the tab's caption and state; the page
+  // it took out is returned, still alive, for the caller to keep or wrap.
+  QWidget* ReplacePage(int tab, QWidget* page);
 
   // The selections, requests and out-of-date marks of the tabs: what the
   // views report to.
@@ -157,7 +161,7 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   QLabel* ClusterStatus() const { return m_clusterStatus; }
   QString PlaceholderText(int tab) const;
   CEFXTPTabControl* Tabs() const { return m_tabs; }
-  QToolButton* CollapseButton() const { return m_collapse; }
+  CEfCollapseButton* CollapseButton() const { return m_collapse; }
   CDlgStatistics* Statistics() const { return m_statistics.get(); }
   // The picture-properties tab's bar, and where its filtered results go (the tab's next step).
   CDlgSimilarImageParameter* PictureParameters() const { return m_picture; }
@@ -193,10 +197,9 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
 
   QWidget* m_pane;
   CEFXTPTabControl* m_tabs = nullptr;
-  QToolButton* m_collapse = nullptr;
+  CEfCollapseButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;
-  CEfBusyAnimation* m_animation = nullptr;
-  QTimer* m_animationStop = nullptr;
+  CEfAnimation* m_animation = nullptr;
   QTreeWidget* m_clusterList = nullptr;
   QLabel* m_clusterStatus = nullptr;
   QPushButton* m_clusterStart = nullptr;

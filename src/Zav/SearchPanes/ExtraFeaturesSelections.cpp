@@ -185,7 +185,7 @@ void CEfSelections::OnClusteringAvailable(int searchKind) {
     // The clusters' own interval may be finer than the views may show.
     m_state.clusterInterval = efsel::CappedInterval(m_state.clusterInterval, m_state.finestClusterInterval);
     // One server call per cluster whose distribution is in another interval: on a search thread.
-    m_clusterFetch.Start(search, m_state.clusterInterval);
+    if (!m_viewsFetch) m_clusterFetch.Start(search, m_state.clusterInterval);
   }
   EndBusyPhase();
   m_marks.MarkCurrent(search, 0, CHighTime::GetTickCount());
@@ -423,7 +423,7 @@ void CEfSelections::DoTimeSelection(int first, int last, bool recompute) {
   if (range) {
     const VisSelectionRequest request{held.get(), interval, {first, last}};
     m_host.SendToPane(WM_VIS_TIMESELECTION, &request);
-  } else if (EfHits(held.get()) > 0) {
+  } else if (EfHits(held.get()) > 0 && !m_viewsFetch) {
     // The server call runs on a search thread; the answer comes back as a message.
     if (m_timeFetch.Start(held.get(), interval)) m_host.TimeDistributionPending();
     else m_host.TimeDistributionAnswered(false);

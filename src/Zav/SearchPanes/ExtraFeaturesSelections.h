@@ -125,6 +125,9 @@ class CEfSelections : public CZavVisualisationAbstractDlg {
   void SetPaneVisible(bool visible) { m_paneVisible = visible; }
   bool IsPaneVisible() const { return m_paneVisible; }
   void SetCollapsed(bool collapsed) { m_collapsed = collapsed; }
+  // The cluster and time views are windows of their own that fetch their
+  // distributions themselves: asking the server here too would fetch them twice.
+  void LeaveFetchesToViews() { m_viewsFetch = true; }
   bool IsOutOfDate(int viewKind) const;
   const CEfOutOfDateMarks& Marks() const { return m_marks; }
   // Whether the tab shown needs the hint, and its text.
@@ -182,4 +185,5 @@ class CEfSelections : public CZavVisualisationAbstractDlg {
   bool m_requestPending = false;
   bool m_paneVisible = false;
   bool m_collapsed = false;
+  bool m_viewsFetch = false;
 };

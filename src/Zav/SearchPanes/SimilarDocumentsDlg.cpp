@@ -54,6 +54,18 @@ struct SimilarAnswer {
   HRESULT hr = S_OK;
 };
 
+// A search for documents like a hit finds that hit itself first: it is not
+// one of its own similar documents. Two hit objects are the same document
+// when they carry the same message key.
+bool IsSameDocument(IZavTreffer* open, IZavTreffer* other) {
+  if (!open || !other) return false;
+  if (open == other) return true;
+  CComBSTR openKey, otherKey;
+  Check(open->get_m_MeldungsKey(&openKey));
+  Check(other->get_m_MeldungsKey(&otherKey));
+  return openKey.Length() > 0 && std::u16string_view(openKey.view()) == std::u16string_view(otherKey.view());
+}
+
 struct WatchThisAnswer {
   bool watched = false;
   HRESULT hr = S_OK;
@@ -534,6 +546,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
       for (LONG i = count - 1; i >= 0 && answer.titles.size() < static_cast<std::size_t>(kMaxTitles); --i) {
         CComPtr<IZavTreffer> similar;
         Check(found->get_m_Treffer(i, 0, &similar));
+        if (IsSameDocument(hit, similar)) continue;
         CComBSTR title;
         if (similar) Check(similar->get_m_Titel(&title));
         answer.titles.emplace_back(title.ToString());
@@ -543,6 +556,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
       for (LONG i = count - 1; kind == 1 && i >= 0 && answer.pictures.size() < static_cast<std::size_t>(kMaxTitles); --i) {
         CComPtr<IZavTreffer> similar;
         Check(found->get_m_Treffer(i, 0, &similar));
+        if (IsSameDocument(hit, similar)) continue;
         QImage thumbnail = Thumbnail(similar);
         if (thumbnail.isNull()) continue;
         answer.pictures.push_back(std::move(thumbnail));

@@ -1260,14 +1260,17 @@ QStringList CZavVisualisationControlDlg::PrintLegend(int tab) const {
 
 void CZavVisualisationControlDlg::Relayout(bool redraw) {
   if (!m_tabs || !m_bar) return;
-  const int barWidth = GetToolbarWidth();
+  const int barWidth = m_ownChrome ? GetToolbarWidth() : 0;
   const QRect work(0, 0, std::max(0, width() - barWidth), height());
+  m_bar->setVisible(m_ownChrome);
+  m_tabs->setVisible(m_ownChrome);
   // A faded bar that is open lies over the views with its own width until it closes.
   const int shownWidth = m_bar->CurrentOperation() == CRightToolBar::kCollapsed ? barWidth : m_bar->width();
   m_bar->setGeometry(width() - shownWidth, 0, shownWidth, height());
   if (shownWidth != barWidth) m_bar->raise();
-  m_tabs->setGeometry(0, 0, work.width(), m_tabs->sizeHint().height());
-  QRect views(0, m_tabs->height(), work.width(), std::max(0, height() - m_tabs->height()));
+  const int tabsHeight = m_ownChrome ? m_tabs->sizeHint().height() : 0;
+  m_tabs->setGeometry(0, 0, work.width(), tabsHeight);
+  QRect views(0, tabsHeight, work.width(), std::max(0, height() - tabsHeight));
   const QString hint = HintText();
   if (!hint.isEmpty()) {
     if (m_hint->GetHtmlText() != hint) m_hint->SetHtmlText(hint, this);
@@ -1275,6 +1278,8 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
     const bool selection = m_origin == 2 || m_origin == 3 || m_origin == 12;
     const COLORREF info = zui::GetSysColor(zui::COLOR_INFOBK);
     m_hint->m_bkColor = selection ? zui::fromQColor(zui::toQColor(info).lighter(115)) : info;
+    // Outside a selection a click anywhere on the band refreshes, as on the other hint lines.
+    m_hint->SetCommand(selection ? -1 : 1);
     const int bandHeight = QFontMetrics(font()).height() + 6;
     m_hint->setGeometry(views.left(), views.top(), views.width(), bandHeight);
     m_hint->show();
@@ -1299,6 +1304,11 @@ void CZavVisualisationControlDlg::Relayout(bool redraw) {
     m_busy->hide();
   }
   if (redraw) update();
+}
+
+void CZavVisualisationControlDlg::SetOwnChrome(bool shown) {
+  m_ownChrome = shown;
+  Relayout(true);
 }
 
 void CZavVisualisationControlDlg::resizeEvent(QResizeEvent* event) {

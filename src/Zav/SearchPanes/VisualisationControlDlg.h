@@ -246,6 +246,10 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void StoreSnapshot(CArchive& ar);
   void Serialize(CArchive& ar);
   void Relayout(bool redraw);
+  // Embedded beside a host's own tab strip and bar to show a single view:
+  // the dialog shows neither its tabs nor its bar, and the view gets the room.
+  void SetOwnChrome(bool shown);
+  bool HasOwnChrome() const { return m_ownChrome; }
 
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
   CClusterWebWnd* WebWindow() const { return m_webWnd; }
@@ -345,6 +349,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   bool m_timeSelection = false;
   bool m_timerArmed = false;
   bool m_viewsReady = false;
+  bool m_ownChrome = true;
   int m_kind = 0;
   int m_origin = 0;
   QString m_listLayout;

@@ -150,6 +150,7 @@ class CZavView : public CFMViewBase,
   QWidget* GetMainWindow() override;
   void OnStatusTextsChanged() override;
   void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) override;
+  void StepBackFromPane(CSearchTab& tab) override;
   void SetCloseAfterNevo(bool on) override {
     if (m_frame) m_frame->SetCloseAfterNevo(on);
   }
@@ -208,6 +209,9 @@ class CZavView : public CFMViewBase,
   void OnDoCmd(UINT id);
   void OnUpdateDoCmd(zui::CmdUI& cmdUI);
   void GoBack();
+  // In a profile that shows the list or the open message, an open message
+  // gives way to the list; false where no message was open.
+  bool ShowListInsteadOfMessage();
   void HistoryNavigate(int id);
   void GoHome();
   // Whether the tab's list is an alarm list, whose tab administers the

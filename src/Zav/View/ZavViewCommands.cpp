@@ -25,6 +25,8 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr UINT IDS_OPTIONS = 396;
@@ -543,14 +545,34 @@ void CZavView::GoBack() {
     if (CFMDialogBase* text = frameSet.GetDlgText<CFMDialogBase>()) zui::postAppMessage(text, WM_COMMAND, 2);
     return;
   }
+  if (ShowListInsteadOfMessage()) return;
+  HistoryNavigate(kBackOneStep);
+}
+
+bool CZavView::ShowListInsteadOfMessage() {
+  CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+  CFMFrameBase* message = frameSet.FrameOf(FrameId::kSplMessage);
   CFMFrameBase* pdf = frameSet.FrameOf(FrameId::kPdfViewer);
   const CLayoutProfile& profile = LayoutProfile();
-  if (!(pdf && pdf->GetPaneState() == 1) && (profile.Settings().listTextMode == 3 || profile.GetLayoutProfile() == 1) &&
-      message && message->GetPaneState() == 1) {
-    LayoutProfile().ShowListOrMessage(frameSet, true, true);
-    return;
-  }
-  HistoryNavigate(-2);
+  if ((pdf && pdf->GetPaneState() == 1) || !(profile.Settings().listTextMode == 3 || profile.GetLayoutProfile() == 1) ||
+      !message || message->GetPaneState() != 1)
+    return false;
+  LayoutProfile().ShowListOrMessage(frameSet, true, true);
+  return true;
+}
+
+void CZavView::StepBackFromPane(CSearchTab& tab) {
+  const int type = tab.GetType(), number = tab.GetNumber();
+  QTimer::singleShot(0, this, [this, type, number] {
+    // A tab closed or left meanwhile takes no step.
+    CSearchTab* active = m_doc.GetActiveSearchTab();
+    if (!active || active != m_doc.FindSearchTab(type, number)) return;
+    // The step's panes give way to the earlier ones in the places they
+    // have: the list first takes back the place an open message had, so
+    // the earlier list comes back on view and not behind that message.
+    ShowListInsteadOfMessage();
+    HistoryNavigate(kBackOneStep);
+  });
 }
 
 void CZavView::HistoryNavigate(int id) {

@@ -79,4 +79,10 @@ void StubView::RestoreLayoutAfterAttachmentView(CSearchTab&, const std::array<in
   calls << QStringLiteral("RestoreAfterAttachment %1 %2 %3").arg(before[0]).arg(before[1]).arg(before[2]);
 }
 
+// At once: the stand-in has no message to give way and no handler to wait for.
+void StubView::StepBackFromPane(CSearchTab& tab) {
+  calls << QStringLiteral("StepBackFromPane");
+  tab.GoBack(kBackOneStep);
+}
+
 } // namespace stubs

@@ -31,6 +31,7 @@ class StubView : public HostView, public IDocumentHost, public IHeaderView {
   QWidget* GetMainWindow() override { return this; }
   void OnStatusTextsChanged() override { ++statusUpdates; }
   void RestoreLayoutAfterAttachmentView(CSearchTab& tab, const std::array<int, 4>& before) override;
+  void StepBackFromPane(CSearchTab& tab) override;
 
   // IHeaderView
   bool HasDocument() override { return true; }

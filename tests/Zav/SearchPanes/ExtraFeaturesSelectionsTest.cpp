@@ -557,11 +557,15 @@ TEST_F(ExtraFeaturesSelectionsTest, ThePaneSavesAndPrintsTheChosenTabForTheMainV
   COutputOptions offer;
   pane.AddOutputOffer(offer, false);
   ASSERT_FALSE(offer.visTypes.empty());
-  EXPECT_EQ(offer.visSizes.front().size(), 1u) << "a list is saved at its own size";
+  // The time tab's chart is offered too once it has its distribution: the persons are found by their caption.
+  std::size_t persons = 0;
+  while (persons < offer.visTypes.size() && offer.visTypes[persons] != offer.VisType) ++persons;
+  ASSERT_LT(persons, offer.visSizes.size()) << "the tab shown is offered";
+  EXPECT_EQ(offer.visSizes[persons].size(), 1u) << "a list is saved at its own size";
 
   QTemporaryDir dir;
   offer.VisText = 1;
-  offer.VisSize = offer.visSizes.front().front().first;
+  offer.VisSize = offer.visSizes[persons].front().first;
   EXPECT_EQ(pane.WriteOutputRun(kPartVisualisation | kPartEntities, dir.filePath(QStringLiteral("personen.txt")), offer), 0);
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("personen.bmp"))));
   QFile text(dir.filePath(QStringLiteral("personen.txt")));

@@ -506,15 +506,27 @@ TEST_F(ExtraFeaturesTest, TheSimilarDocumentsOfTheOpenHitAreSearchedOnAWorkerWhi
   EXPECT_EQ(similar->SimilarityKind(), 0) << "a hit without pictures is compared by its text";
   const std::vector<QString> titles = similar->ShownTitles();
   ASSERT_FALSE(titles.empty());
-  for (const QString& title : titles) EXPECT_TRUE(title.startsWith(QStringLiteral("Gletscherbahn"))) << title.toStdString();
+  for (const QString& title : titles) {
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Gletscherbahn"))) << title.toStdString();
+    EXPECT_NE(title, railwayTitle) << "the open hit is not a document like itself";
+  }
   {
+    // The server finds the open hit itself as the closest: the next one is on top.
     LONG count = 0;
     similar->ShownResult()->get_m_NrOfTreffer(&count);
-    CComPtr<IZavTreffer> last;
-    similar->ShownResult()->get_m_Treffer(count - 1, 0, &last);
-    CComBSTR title;
-    last->get_m_Titel(&title);
-    EXPECT_EQ(titles.front(), QString::fromStdU16String(std::u16string(title.view()))) << "the closest, the last hit, on top";
+    QStringList resultTitles;
+    for (LONG i = count - 1; i >= 0; --i) {
+      CComPtr<IZavTreffer> found;
+      similar->ShownResult()->get_m_Treffer(i, 0, &found);
+      CComBSTR title;
+      found->get_m_Titel(&title);
+      resultTitles << QString::fromStdU16String(std::u16string(title.view()));
+    }
+    ASSERT_TRUE(resultTitles.contains(railwayTitle)) << "the result still holds it for the list it opens";
+    resultTitles.removeAll(railwayTitle);
+    ASSERT_FALSE(resultTitles.isEmpty());
+    EXPECT_EQ(titles.front(), resultTitles.front()) << "the closest other document, the last hit, on top";
+    EXPECT_EQ(titles.size(), std::min<std::size_t>(resultTitles.size(), titles.size()));
   }
   EXPECT_EQ(similar->WatchThisText(), QStringLiteral("WatchThis-Alarm"));
   EXPECT_TRUE(similar->WatchThisButton()->isEnabled());
@@ -549,8 +561,10 @@ TEST_F(ExtraFeaturesTest, TheSimilarDocumentsOfTheOpenHitAreSearchedOnAWorkerWhi
   runHeld(3);
   ASSERT_TRUE(answered());
   ASSERT_FALSE(similar->ShownTitles().empty());
-  for (const QString& title : similar->ShownTitles())
+  for (const QString& title : similar->ShownTitles()) {
     EXPECT_TRUE(title.startsWith(QStringLiteral("Lawinengefahr"))) << title.toStdString();
+    EXPECT_NE(title, avalancheTitle);
+  }
 
   // The settings change: whatever the dialog answers, its template is searched at once.
   ASSERT_TRUE(similar->ChangeButton()->isEnabled());
@@ -632,12 +646,22 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
   EXPECT_LE(static_cast<LONG>(pictures.size()), found);
   for (const QImage& picture : pictures) EXPECT_FALSE(picture.isNull());
   // The closest first: the hits from the last one back, each with a picture,
-  // in the order the server found them (their thumbnails fetched here again).
+  // in the order the server found them (their thumbnails fetched here again),
+  // without the photo itself, which the comparison finds as its closest.
+  CComBSTR photoKey;
+  ASSERT_EQ(photo->get_m_MeldungsKey(&photoKey), S_OK);
   std::vector<QImage> expected;
   std::vector<LONG> expectedHits;
+  bool itselfFound = false;
   for (LONG i = found - 1; i >= 0 && expected.size() < pictures.size(); --i) {
     CComPtr<IZavTreffer> hit;
     ASSERT_EQ(similar->ShownResult()->get_m_Treffer(i, 0, &hit), S_OK);
+    CComBSTR key;
+    if (hit) hit->get_m_MeldungsKey(&key);
+    if (std::u16string(key.view()) == std::u16string(photoKey.view())) {
+      itselfFound = true;
+      continue;
+    }
     LONG attachments = 0;
     if (!hit || FAILED(hit->get_m_NrOfAttachments(&attachments)) || attachments < 1) continue;
     CComPtr<IZavAnhang> first;
@@ -650,6 +674,7 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
     expectedHits.push_back(i);
   }
   ASSERT_EQ(expected.size(), pictures.size());
+  EXPECT_TRUE(itselfFound) << "the server found the photo like itself";
   EXPECT_EQ(similar->ShownPictureHits(), expectedHits) << "the closest (last) hits first, none without a picture";
   for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(pictures[i] == expected[i]) << "picture " << i;
   // Painted as the grid: the first tile shows the closest picture, fitted into it.

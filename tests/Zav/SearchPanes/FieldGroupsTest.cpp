@@ -3,6 +3,7 @@
 // when the tab opens, a value ticked in a field's row narrowing the search
 // and staying ticked, the term searched two seconds after the last key,
 // and Go with nothing searched yet doing nothing.
+#include "uikit/Strings.h"
 #include "SearchCenter/SearchCenterFixture.h"
 #include "SearchCenter/SearchTabLayout.h"
 #include "SearchCenter/Expert/DlgExpertCheckList.h"

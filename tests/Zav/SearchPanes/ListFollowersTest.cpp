@@ -3,6 +3,8 @@
 // pane and the external search pane, against zavserver with external
 // providers, a search of the search center reaches the extra-features
 // pane's tabs and the external search pane's label.
+#include "uikit/Strings.h"
+#include "Controls/dialogs/EFXTPTabControl.h"
 #include "SearchCenter/SearchTabLayout.h"
 #include "SearchCenter/ServerServices.h"
 #include "FrameLayouts/ZavSplitters.h"

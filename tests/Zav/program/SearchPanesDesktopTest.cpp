@@ -83,13 +83,8 @@ struct ScreenPoint {
 constexpr ScreenPoint kSecondHit{300, 187};
 // The main view's top in the window, below the menu and the tool bar.
 constexpr int kViewTop = 58;
-// Below the top of the extra features: the middle of their tab row, and the
-// box of the third group in the list of groups.
-constexpr int kTabRow = 32, kThirdGroup = 99;
-constexpr int kSimilarTabX = 539;
-constexpr int kPersonsTabX = 263;
-// Below the top of the extra features: the middle of the entity lists' first row.
-constexpr int kFirstEntityRow = 73;
+// Below the top of a tab's page: the middle of the entity lists' first row.
+constexpr int kFirstEntityRow = 28;
 
 // How long one step may take to show: a machine loaded by builds beside the
 // tests takes many times as long as an idle one for a search or a redraw.
@@ -115,6 +110,33 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
       for (const auto& pane : layout->panes)
         if (pane.kind == kind && pane.rect.width > 0 && pane.rect.height > 0) return pane.rect;
     return std::nullopt;
+  }
+  // Where the running program shows a widget (by AskWidgetGeometry's names), once it does.
+  std::optional<programtest::ScreenRect> Shown(const std::string& name) {
+    std::optional<programtest::ScreenRect> r;
+    Until([&] { return (r = programtest::AskWidgetGeometry(anna, name)).has_value(); });
+    return r;
+  }
+  void ClickAt(const programtest::ScreenRect& r, int dx, int dy) {
+    display.Xdotool("mousemove " + std::to_string(r.x + dx) + " " + std::to_string(r.y + dy) + " click 1");
+  }
+  // Clicks a tab of the extra features' strip where the pane says it is.
+  bool ShowExtraFeaturesTab(int tab) {
+    const auto place = Shown("part ExtraFeaturesStrip tab" + std::to_string(tab));
+    if (!place) return false;
+    ClickAt(*place, place->width / 2, place->height / 2);
+    return true;
+  }
+  // The extra features group the list's hits as the pane opens; a search
+  // that is not grouped yet is grouped by the clusters tab's own button.
+  void ExtraFeaturesGrouped() {
+    const auto grouped = [&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; };
+    if (!zav->WaitFor(grouped, std::chrono::seconds(30))) {
+      const auto button = Shown("command 32822");
+      ASSERT_TRUE(button) << display.State();
+      ClickAt(*button, button->width / 2, button->height / 2);
+    }
+    ASSERT_TRUE(Until(grouped)) << anna.Log();
   }
   // The editorial profile, which shows the extra features under the text,
   // and the bar above them dragged up: the drag is sent again while the pane
@@ -323,29 +345,31 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_TRUE(Shot("extrafeatures-dragged.png"));
-  Click(1111, 744); // "Gruppieren"
-  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
-      << anna.Log();
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
   ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
-  const int top = ExtraFeaturesTop();
-  ASSERT_GT(top, 0);
-  Click(17, top + kThirdGroup); // the third group's box: Leipzig, 5 hits
-  Click(1193, 744); // "Anzeigen"
+  // The clusters tab's list view: a click on a group shows its hits.
+  const auto views = Shown("ExtraFeaturesClusters");
+  ASSERT_TRUE(views) << display.State();
+  const auto strip = Shown("VisualisationTabs");
+  ASSERT_TRUE(strip);
+  ClickAt(*strip, strip->width * 3 / 8, strip->height / 2); // "Liste", the second of four
+  const auto list = Shown("ClusterList");
+  ASSERT_TRUE(list) << display.State();
+  ASSERT_TRUE(Shot("extrafeatures-cluster-list.png"));
+  ClickAt(*list, list->width - 150, 10 + 2 * 19); // the third group: Leipzig, 5 hits
   ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
 }
 
 // New hits of the feed make the grouped search's clusters out of date: the
-// extra features say so in the hint line over their tabs, and its link
-// groups the list anew, after which the line goes.
+// clusters tab's views say so in their band, the only hint shown, and a click
+// on it groups the list anew, after which the band goes.
 TEST_F(SearchPanesFeedDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhoseLinkRegroups) {
   Start("Steuerreform ODER Tempolimit");
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
-  Click(1111, 744); // "Gruppieren"
-  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
-      << anna.Log();
-  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")) << "no hint before new hits";
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "VisualisationHint")) << "no hint before new hits";
   ASSERT_EQ(FeedServer().Server().Feed().AddNow(200), 200);
   static const std::regex kArrived("Hit list got [0-9]+ new hits");
   ASSERT_TRUE(Until([&] {
@@ -353,17 +377,19 @@ TEST_F(SearchPanesFeedDesktopTest, NewHitsOfTheFeedShowTheExtraFeaturesHintWhose
     return std::regex_search(log, kArrived);
   })) << anna.Log();
   std::optional<programtest::ScreenRect> hint;
-  ASSERT_TRUE(Until([&] { return (hint = programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")).has_value(); }))
-      << "the hint offers the refresh\n" << display.State();
-  // The feed's messages also meet the demo user's alarms: their window, which may cover the line, is moved aside.
+  ASSERT_TRUE(Until([&] { return (hint = programtest::AskWidgetGeometry(anna, "VisualisationHint")).has_value(); }))
+      << "the views offer the refresh\n" << display.State();
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint")) << "one hint only";
+  // The feed's messages also meet the demo user's alarms: their window, which may cover the band, is moved aside.
   const std::string alarms = display.Xdotool("search --onlyvisible --name 'Neue Meldung eingetroffen'");
   if (!alarms.empty()) display.Xdotool("windowmove --sync " + alarms.substr(0, alarms.find('\n')) + " 640 560");
   ASSERT_TRUE(Shot("extrafeatures-feed-hint.png"));
-  // Outside a selection a click anywhere on the line refreshes.
+  // Outside a selection a click anywhere on the band refreshes.
   display.Xdotool("mousemove " + std::to_string(hint->x + 40) + " " + std::to_string(hint->y + hint->height / 2) +
                   " click 1");
-  EXPECT_TRUE(Until([&] { return !programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint").has_value(); }))
+  EXPECT_TRUE(Until([&] { return !programtest::AskWidgetGeometry(anna, "VisualisationHint").has_value(); }))
       << "the clusters are made anew and up to date\n" << display.State();
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "ExtraFeaturesHint"));
   ASSERT_TRUE(Shot("extrafeatures-feed-refreshed.png"));
 }
 
@@ -373,7 +399,7 @@ TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
   Start("Steuerreform ODER Tempolimit");
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
-  Click(1111, 744); // "Gruppieren"
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
   const std::regex kFilled("Extra features P ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
   ASSERT_TRUE(Until([&] {
     const std::string log = anna.Log();
@@ -381,12 +407,20 @@ TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
   })) << anna.Log();
   const int top = ExtraFeaturesTop();
   ASSERT_GT(top, 0);
-  Click(kPersonsTabX, top + kTabRow);
+  ASSERT_TRUE(ShowExtraFeaturesTab(2)); // "Personen"
+  const auto page = Shown("ExtraFeaturesPage2");
+  ASSERT_TRUE(page) << display.State();
   ASSERT_TRUE(Shot("entities-persons.png"));
-  Click(60, top + kFirstEntityRow); // the most named person: Miriam Voss, in 5 of the hits
+  ClickAt(*page, 60, kFirstEntityRow); // the most named person: Miriam Voss, in 5 of the hits
+  // The choice goes to the list after its pause; "Anzeigen" shows it at once.
+  const auto narrowed = [&] { return HitLists() >= 2 && LastHitCount() == 5; };
+  if (!zav->WaitFor(narrowed, std::chrono::seconds(20))) {
+    const auto show = Shown("button Anzeigen");
+    ASSERT_TRUE(show) << display.State();
+    ClickAt(*show, show->width / 2, show->height / 2);
+  }
+  ASSERT_TRUE(Until(narrowed)) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("entities-person-chosen.png"));
-  Click(1193, 744); // "Anzeigen"
-  ASSERT_TRUE(Until([&] { return HitLists() >= 2 && LastHitCount() == 5; })) << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("entities-person-shown.png"));
 }
 
@@ -402,9 +436,7 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
   const std::string opened = ClickOpensAnotherHit(kSecondHit);
   ASSERT_FALSE(opened.empty()) << anna.Log();
   ASSERT_TRUE(Shot("similar-hit-opened.png"));
-  const int top = ExtraFeaturesTop();
-  ASSERT_GT(top, 0);
-  Click(kSimilarTabX, top + kTabRow);
+  ASSERT_TRUE(ShowExtraFeaturesTab(5)); // "Ähnliche Dokumente"
   const bool listed = Until([&] {
     const std::regex kLine("Similar documents list ([1-9][0-9]*) titles");
     const std::string log = anna.Log();
@@ -412,6 +444,62 @@ TEST_F(SearchPanesDesktopTest, TheSimilarDocumentsTabListsTheDocumentsLikeTheOpe
   });
   ASSERT_TRUE(Shot("similar-documents.png"));
   ASSERT_TRUE(listed) << anna.Log();
+}
+
+// Every tab of the extra features shows its own window with the navigation
+// bar at its right edge: the cluster views, the time distribution, the
+// persons, the places, the hits per source and the documents like the open
+// hit.
+TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
+  ASSERT_FALSE(ClickOpensAnotherHit(kSecondHit).empty()) << anna.Log();
+  // The picture properties are offered only for sources that deliver pictures, which these do not.
+  const char* windows[] = {"ExtraFeaturesClusters", "TimeDistribution", "ExtraFeaturesPage2", "ExtraFeaturesPage3",
+                           "ExtraFeaturesPage4", "ExtraFeaturesPage5"};
+  for (int tab = 0; tab < 6; ++tab) {
+    SCOPED_TRACE(tab);
+    ASSERT_TRUE(ShowExtraFeaturesTab(tab)) << display.State();
+    EXPECT_TRUE(Shown(windows[tab])) << display.State();
+    const auto bar = Shown("ExtraFeaturesBar");
+    const auto page = Shown("ExtraFeaturesPage" + std::to_string(tab));
+    ASSERT_TRUE(bar && page);
+    EXPECT_EQ(bar->x + bar->width, page->x + page->width) << "the bar at the page's right edge";
+    ASSERT_TRUE(Shot("extrafeatures-tab-" + std::to_string(tab) + ".png"));
+  }
+  // A day chosen in the time distribution narrows the list; the bar's Back steps back.
+  ASSERT_TRUE(ShowExtraFeaturesTab(1));
+  const auto time = Shown("TimeDistribution");
+  ASSERT_TRUE(time);
+  const long lists = HitLists();
+  ClickAt(*time, time->width * 158 / 1000, time->height - 60); // the 7th, the day with 4 hits
+  ASSERT_TRUE(Until([&] { return HitLists() > lists && LastHitCount() == 4; })) << LastHitCount() << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-period-chosen.png"));
+  // The step's pane: its time tab shows the period chosen, and its bar offers Back.
+  ASSERT_TRUE(ShowExtraFeaturesTab(1));
+  ASSERT_TRUE(Shown("TimeDistribution"));
+  ASSERT_TRUE(Shot("extrafeatures-period-step.png"));
+  const auto back = Shown("command 32826");
+  ASSERT_TRUE(back) << display.State();
+  const std::size_t beforeBack = anna.Log().size();
+  ClickAt(*back, back->width / 2, back->height / 2);
+  // The bar's Back steps back in the tab's history, though the step's message
+  // had taken the list's place: the whole search again, its 23 hits on the
+  // status line and its rows drawn where the message was.
+  EXPECT_TRUE(Until([&] {
+    const std::size_t command = anna.Log().find("Extra features command 32826 on tab 1 does 5", beforeBack);
+    return command != std::string::npos && anna.Log().find("Status line reads 23 ", command) != std::string::npos;
+  })) << anna.Log().substr(beforeBack);
+  EXPECT_TRUE(Until([&] {
+    return PaneShown("CDlgList") && !PaneShown("CDlgText") && !PaneShown("CDlgAttachment") &&
+           programtest::AskWidgetGeometry(anna, "part TLControl 0 Titel").has_value();
+  })) << programtest::AskPaneLayout(anna).value_or("no layout") << anna.Log().substr(beforeBack);
+  // The earlier step's bar offers what its view holds: no choice, no step before it.
+  EXPECT_TRUE(Until([&] { return anna.Log().find("Extra features Back on tab 1 off", beforeBack) != std::string::npos; }))
+      << anna.Log().substr(beforeBack);
+  ASSERT_TRUE(Shot("extrafeatures-period-back.png"));
 }
 
 // The similar documents also have a pane of their own beside the message

@@ -630,13 +630,17 @@ TEST_F(SearchPanesRelatedDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBac
   Start("Personalkarussell");
   ASSERT_EQ(LastHitCount(), kMessages);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
-  Click(1111, 744); // "Gruppieren"
   const std::string all = std::to_string(kMessages * kPersonsEach);
-  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features P " + all + " entities") != std::string::npos; }))
-      << anna.Log();
-  const int top = ExtraFeaturesTop();
-  ASSERT_GT(top, 0);
-  Click(kPersonsTabX, top + kTabRow);
+  const auto grouped = [&] { return anna.Log().find("Extra features P " + all + " entities") != std::string::npos; };
+  // Grouped as the pane opens; a search not grouped yet by the clusters tab's own button.
+  if (!zav->WaitFor(grouped, std::chrono::seconds(30))) {
+    const auto button = Shown("command 32822");
+    ASSERT_TRUE(button) << display.State();
+    ClickAt(*button, button->width / 2, button->height / 2);
+  }
+  ASSERT_TRUE(Until(grouped)) << anna.Log();
+  ASSERT_GT(ExtraFeaturesTop(), 0);
+  ASSERT_TRUE(ShowExtraFeaturesTab(2)); // "Personen"
   // The pages the person lists showed, as (first, last) of all.
   const std::regex kPage("Entity list P shows ([0-9]+) to ([0-9]+) of " + all);
   auto lastPage = [&]() -> std::pair<int, int> {

@@ -1,5 +1,8 @@
 #include "SearchPanes/Related/HitLocationMap.h"
 
+#include "FrameManager/AppServices.h"
+#include "uikit/Strings.h"
+
 #include <QPainter>
 #include <QUrl>
 #include <QUrlQuery>
@@ -9,6 +12,7 @@
 namespace {
 
 constexpr double kSpanDegrees = 10.0; // the map shows this much around the place, either way
+constexpr UINT IDS_NO_POSITION = 31795;
 
 std::optional<double> Number(const QUrlQuery& query, const QString& key, double bound) {
   bool ok = false;
@@ -33,10 +37,21 @@ CHitLocationMap::CHitLocationMap(QWidget* parent) : QWidget(parent) { setObjectN
 
 void CHitLocationMap::ShowHit(IZavTreffer* hit) {
   m_point.reset();
+  m_hasHit = hit != nullptr;
   CComBSTR address;
   if (hit && SUCCEEDED(hit->get_m_GeoUrl(&address)))
     m_point = CoordinatesOfMapAddress(QString::fromStdU16String(std::u16string(address.view())));
+  if (m_hasHit) AppServices().TimestampLog(QStringLiteral("Hit map shows %1").arg(Caption()));
   update();
+}
+
+QString CHitLocationMap::Caption() const {
+  if (!m_point) return m_hasHit ? zui::loadString(IDS_NO_POSITION) : QString();
+  return QStringLiteral("%1° %2, %3° %4")
+      .arg(std::abs(m_point->y()), 0, 'f', 2)
+      .arg(m_point->y() >= 0 ? QStringLiteral("N") : QStringLiteral("S"))
+      .arg(std::abs(m_point->x()), 0, 'f', 2)
+      .arg(m_point->x() >= 0 ? QStringLiteral("E") : QStringLiteral("W"));
 }
 
 void CHitLocationMap::paintEvent(QPaintEvent*) {
@@ -44,7 +59,12 @@ void CHitLocationMap::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), QColor(0xDD, 0xE8, 0xF0));
   painter.setPen(QColor(0x99, 0xAA, 0xBB));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  if (!m_point) return;
+  if (!m_point) {
+    // A hit without a usable position says so rather than showing some place.
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, Caption());
+    return;
+  }
   // A graticule every two degrees around the place, the place in the middle.
   const double scale = std::min(width(), height()) / (2 * kSpanDegrees);
   const QPointF centre(width() / 2.0, height() / 2.0);
@@ -61,10 +81,5 @@ void CHitLocationMap::paintEvent(QPaintEvent*) {
   painter.setBrush(QColor(0xCC, 0x22, 0x22));
   painter.drawEllipse(centre, 5, 5);
   painter.setPen(QColor(0x33, 0x33, 0x33));
-  const QString text = QStringLiteral("%1° %2, %3° %4")
-                           .arg(std::abs(m_point->y()), 0, 'f', 2)
-                           .arg(m_point->y() >= 0 ? QStringLiteral("N") : QStringLiteral("S"))
-                           .arg(std::abs(m_point->x()), 0, 'f', 2)
-                           .arg(m_point->x() >= 0 ? QStringLiteral("E") : QStringLiteral("W"));
-  painter.drawText(rect().adjusted(3, 0, -3, -3), Qt::AlignBottom | Qt::AlignHCenter, text);
+  painter.drawText(rect().adjusted(3, 0, -3, -3), Qt::AlignBottom | Qt::AlignHCenter, Caption());
 }

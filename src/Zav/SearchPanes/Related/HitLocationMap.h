@@ -9,6 +9,7 @@
 #include "middleware/interfaces/IZavTreffer.h"
 
 #include <QPointF>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -35,10 +36,14 @@ class CHitLocationMap : public QWidget, public IHitMapView {
   QWidget* Widget() override { return this; }
   void ShowHit(IZavTreffer* hit) override;
   const std::optional<QPointF>& Shown() const { return m_point; }
+  // What the map writes: the place's coordinates, the notice of a hit
+  // without a usable position, nothing before a hit.
+  QString Caption() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::optional<QPointF> m_point;
+  bool m_hasHit = false;
 };

@@ -7,11 +7,14 @@
 #include "SearchPanes/Related/GeocodingMapBridge.h"
 #include "SearchPanes/Related/HitLocationMap.h"
 #include "SearchPanes/Related/VicintyDocumentsDlg.h"
+#include "platform/com/ComObject.h"
+#include "support/TrefferStub.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -44,6 +47,62 @@ TEST(HitLocationMapTest, TheMapAddressNamesThePlaceOnlyWithBothCoordinatesOnTheG
     EXPECT_DOUBLE_EQ(point->y(), c.lat);
     EXPECT_DOUBLE_EQ(point->x(), c.lon);
   }
+}
+
+// A hit whose geo field is the address it is made with; none: the field fails.
+class CPlacedHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
+  HRESULT get_m_GeoUrl(BSTR* out) override {
+    if (!address) return E_FAIL;
+    *out = ::SysAllocString(QString::fromUtf8(address).toStdU16String().c_str());
+    return S_OK;
+  }
+  const char* address = nullptr;
+};
+
+// Whether the map's middle band holds any pixel darker than its background and border.
+bool WritesInItsMiddle(const QImage& image) {
+  for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+    for (int x = 4; x < image.width() - 4; ++x)
+      if (qGray(image.pixel(x, y)) < 0x80) return true;
+  return false;
+}
+
+TEST(HitLocationMapTest, AHitWithoutAUsablePositionIsToldSoAndNeverPlacedSomewhere) {
+  zui::setLanguage(zui::Language::German);
+  const QString notice = zui::loadString(31795);
+  ASSERT_FALSE(notice.isEmpty());
+  struct Case {
+    const char* address;
+    bool placed;
+    const char* caption; // null: the notice
+  } cases[] = {
+      {"/OpenLayers/zav-map.html?lat=52.520000&lon=13.407100&zoom=10&marker=1", true, "52.52° N, 13.41° E"},
+      {"/OpenLayers/zav-map.html?lat=-33.9&lon=-70.6", true, "33.90° S, 70.60° W"},
+      {"/OpenLayers/zav-map.html?lat=0&lon=0&zoom=10", true, "0.00° N, 0.00° E"},
+      {"/OpenLayers/zav-map.html?lat=95&lon=10", false, nullptr},
+      {"/OpenLayers/zav-map.html?zoom=10", false, nullptr},
+      {"", false, nullptr},
+      {nullptr, false, nullptr},
+  };
+  CHitLocationMap map(nullptr);
+  map.resize(160, 120);
+  EXPECT_TRUE(map.Caption().isEmpty()) << "before a hit the map writes nothing";
+  EXPECT_FALSE(WritesInItsMiddle(zuitest::grabWidget(&map)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address ? c.address : "(no geo field)");
+    CComObject<CPlacedHit>* hit = nullptr;
+    ASSERT_EQ(CComObject<CPlacedHit>::CreateInstance(&hit), S_OK);
+    CComPtr<IZavTreffer> held(hit);
+    hit->address = c.address;
+    map.ShowHit(held);
+    EXPECT_EQ(map.Shown().has_value(), c.placed);
+    EXPECT_EQ(map.Caption().toStdString(), c.caption ? std::string(c.caption) : notice.toStdString());
+    EXPECT_TRUE(WritesInItsMiddle(zuitest::grabWidget(&map))) << "the marker or the notice in the middle";
+  }
+  map.ShowHit(nullptr);
+  EXPECT_TRUE(map.Caption().isEmpty());
 }
 
 class VicintyDocumentsTest : public ::testing::Test {

@@ -548,6 +548,13 @@ TEST_F(SearchPanesDesktopTest, TheGeocodingPaneBesideTheTextShowsTheHitsPlaceAnd
   ASSERT_TRUE(pane) << display.State();
   EXPECT_TRUE(Until([&] { return programtest::AskWidgetGeometry(anna, "HitLocationMap").has_value(); }))
       << "the small map of the hit's place";
+  // The list's first hit, "Hannover: Der Verband plant ein Tempolimit", at Hannover's place.
+  // (the log is written in Latin-1: the degree sign is matched by any character)
+  const std::regex kHannover("Hit map shows 52\\.38. N, 9\\.73. E");
+  EXPECT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kHannover);
+  })) << anna.Log();
   const bool listed = Until([&] {
     const std::regex kLine("Nearby documents list ([1-9][0-9]*) titles");
     const std::string log = anna.Log();
@@ -598,6 +605,41 @@ TEST_F(SearchPanesRelatedDesktopTest, TheSimilarPaneShowsThePicturesLikeAPicture
   ASSERT_TRUE(Shot("similar-pane-pictures.png"));
   ASSERT_TRUE(shown) << log;
   EXPECT_TRUE(std::regex_search(log, kGrid)) << "compared by its text instead\n" << log;
+}
+
+// A hit whose message names no known place: the geocoding pane's map says
+// that no position is known, and draws no marker anywhere.
+TEST_F(SearchPanesRelatedDesktopTest, TheMapOfAHitWithoutAPlaceSaysNoPositionIsKnown) {
+  static const bool added = [] {
+    std::vector<zav::server::NewsDocument> documents(1);
+    zav::server::NewsDocument& d = documents[0];
+    d.timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    d.source = "DPA";
+    d.section = "VM";
+    d.language = "de";
+    d.title = "Lighthouse keepers retire along the coast";
+    d.text = d.title + ". The last keepers leave their towers."; // no place, no geo field
+    RelatedServer().Core().Store().Insert(documents);
+    return true;
+  }();
+  ASSERT_TRUE(added);
+  ini = WriteServerIni(RelatedServer().Server().MainPort(), "[ZAV]\nGEOCODINGACTIVE=1\n");
+  Start("Lighthouse");
+  ASSERT_EQ(LastHitCount(), 1);
+  ASSERT_TRUE(Until([&] { return !MessageTitles().empty(); })) << "the list opens its only hit";
+  std::optional<programtest::ScreenRect> pane;
+  for (int x = 1040; x > 700 && !pane; x -= 30) {
+    Click(x, 148);
+    zav->WaitFor([&] { return (pane = programtest::AskWidgetGeometry(anna, "GeocodingTrefferControl")).has_value(); },
+                 std::chrono::seconds(4));
+  }
+  ASSERT_TRUE(pane) << display.State();
+  EXPECT_TRUE(Until([&] { return programtest::AskWidgetGeometry(anna, "HitLocationMap").has_value(); }));
+  EXPECT_TRUE(Until([&] {
+    return anna.Log().find("r diese Meldung ist keine Position bekannt.") != std::string::npos; // "Für", in Latin-1
+  })) << anna.Log();
+  EXPECT_EQ(anna.Log().find("Hit map shows 0.00"), std::string::npos) << "no made-up place";
+  ASSERT_TRUE(Shot("geocoding-no-position.png"));
 }
 
 // A search whose hits name many persons: the extra features' person lists

@@ -90,8 +90,13 @@ QWebEngineProfile* ProfileFor(const WebPaneOptions& options) {
   held[1] = QDir(options.storageFolder).filePath(QStringLiteral("cache"));
   profile->setPersistentStoragePath(held[0]);
   profile->setCachePath(held[1]);
-  // The start page shows the user's own greeting: nothing of it is kept on disk.
-  if (options.profile == WebProfile::StartPage) profile->setHttpCacheType(QWebEngineProfile::NoCache);
+  // The start page shows the user's own greeting: nothing of it is kept on
+  // disk. Its cache lives in memory, not switched off: switching it off
+  // clears the cache in the background, and when that is done the engine
+  // (Qt 6.4) makes the profile's network context anew, which strands the
+  // first page's request started meanwhile (no connection, no error, the
+  // pane stays empty). The greeting is sent "no-store" besides.
+  if (options.profile == WebProfile::StartPage) profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   // Nothing a page offers is saved to the user's disk.
   QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                    [](QWebEngineDownloadRequest* download) { download->cancel(); });

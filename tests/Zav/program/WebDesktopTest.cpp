@@ -1,11 +1,13 @@
 // The program's web pages on a virtual X display, Zav against a zavserver of
-// the test: single sign-on through the server's identity provider, signed in
-// by the provider's form and out again through its sign-out.
+// the test: the server's start page beside the login fields, and single
+// sign-on through the server's identity provider, signed in by the
+// provider's form and out again through its sign-out.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "ZavProcess.h"
 
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/web/StartPage.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +73,28 @@ class WebDesktopTest : public programtest::CDesktopFixture {
                               }};
 };
 
+TEST_F(WebDesktopTest, TheServersStartPageShowsBesideTheLoginFields) {
+  // The start page's address before any sign-in, when the server the
+  // program will connect to is not known yet, comes from the settings.
+  std::string ini = WriteServerIni(server.Server().MainPort(), kWebLog);
+  const std::string startPage = Base() + zav::server::kStartPagePath;
+  ini.insert(ini.find("[NETWORK]\n") + 10, "ZAVSTARTURL=" + startPage + "\n");
+  anna.WriteIni(ini);
+  StartUnsigned();
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("WebView2 navigate to (DisplayStartPage): " + startPage + "?username="); }))
+      << anna.Log();
+  ASSERT_TRUE(PageShown("desktop-web-start-page.png")) << anna.Log() << server.Log();
+  EXPECT_EQ(Sessions(), 0u);
+  EXPECT_FALSE(LogHas("Failed to navigate")) << anna.Log();
+}
+
 TEST_F(WebDesktopTest, SingleSignOnSignsInOnTheProvidersPageAndOutThroughItsSignOut) {
   WriteServerIni(server.Server().MainPort(), std::string(kWebLog) + "[SSO]\nSSOAUTHURL=" + Base() + "/idp/auth\nSSOTOKENURL=" + Base() +
                                                  "/idp/token\nSSOLOGOUTURL=" + Base() + "/idp/logout\nSSOIDPHINT=firma-ad\n");
   StartUnsigned();
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("WebView2 navigate to (DisplayStartPage): " + Base() + "/idp/auth?"); }))
       << anna.Log();
-  ASSERT_TRUE(PageShown("desktop-sso-provider-page.png")) << anna.Log();
+  ASSERT_TRUE(PageShown("desktop-sso-provider-page.png")) << anna.Log() << server.Log();
   // The provider's form: its fields clicked where the page draws them.
   Click(240, 426);
   Type("demo");

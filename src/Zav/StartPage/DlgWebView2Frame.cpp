@@ -3,6 +3,8 @@
 #include "Web/SignOnProtocol.h"
 #include "app/trace/TraceLog.h"
 
+#include <QShowEvent>
+
 #include <utility>
 
 namespace {
@@ -35,21 +37,39 @@ QString CDlgWebView2Frame::HintForNextSignOn(const SignOnSettings& settings) {
 }
 
 void CDlgWebView2Frame::ShowLogoutNotice() {
-  if (!isVisible() || SignOnSettings::Read().logoutUrl.isEmpty()) return;
+  if (SignOnSettings::Read().logoutUrl.isEmpty()) return;
+  // Asked while the frame set is still hidden (the view may show it after
+  // asking): the notice comes when the frame is shown. Before the first
+  // showing there is no page and nothing to sign out of.
+  if (!isVisible()) {
+    m_noticeWhenShown = Pane() != nullptr;
+    return;
+  }
   ShowInline(QString::fromUtf8(kLogoutPage));
   m_noticeLoading = Pane() != nullptr;
 }
 
 void CDlgWebView2Frame::SSOLogoutPage() {
-  if (!isVisible()) return;
   const SignOnSettings settings = SignOnSettings::Read();
   if (settings.logoutUrl.isEmpty()) return;
+  // Hidden, the provider's logout waits for the frame as well: skipped, the
+  // provider's session would outlive the program's.
+  if (!isVisible()) {
+    m_logoutWhenShown = Pane() != nullptr;
+    return;
+  }
   m_afterLogout = true;
   if (m_noticeLoading) {
     m_logoutWaiting = true;
     return;
   }
   NavigateToLogout(settings);
+}
+
+void CDlgWebView2Frame::showEvent(QShowEvent* event) {
+  CDlgWebFrameBase::showEvent(event);
+  if (std::exchange(m_noticeWhenShown, false)) ShowLogoutNotice();
+  if (std::exchange(m_logoutWhenShown, false)) SSOLogoutPage();
 }
 
 void CDlgWebView2Frame::NavigateToLogout(const SignOnSettings& settings) {

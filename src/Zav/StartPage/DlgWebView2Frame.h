@@ -4,6 +4,8 @@
 // and password pages on the view's request.
 #include "StartPage/DlgWebFrameBase.h"
 
+class QShowEvent;
+
 class CDlgWebView2Frame : public CDlgWebFrameBase {
   Q_OBJECT
  public:
@@ -15,7 +17,7 @@ class CDlgWebView2Frame : public CDlgWebFrameBase {
 
   void ShowPage(int kind);
   // "Abmeldung wird durchgeführt" while the program signs out (only with a
-  // provider logout configured and the frame shown).
+  // provider logout configured; a hidden frame shows it when it is shown).
   void ShowLogoutNotice();
   void SSOLogoutPage();
   void SSOPasswordChangePage();
@@ -25,6 +27,7 @@ class CDlgWebView2Frame : public CDlgWebFrameBase {
   QString HintForNextSignOn(const SignOnSettings& settings) override;
   bool OnLogoutReturn() override { return m_afterLogout; }
   void OnPageLoaded(const QUrl& url, bool ok) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void NavigateToLogout(const SignOnSettings& settings);
@@ -34,4 +37,7 @@ class CDlgWebView2Frame : public CDlgWebFrameBase {
   // before it was drawn, so the provider's logout waits for its end.
   bool m_noticeLoading = false;
   bool m_logoutWaiting = false;
+  // Asked for while the frame was hidden.
+  bool m_noticeWhenShown = false;
+  bool m_logoutWhenShown = false;
 };

@@ -208,6 +208,26 @@ TEST_F(WebStartFrameTest, AfterTheLogoutReturnTheProvidersPageComesWithoutTheHin
   EXPECT_TRUE(QueryOf(m_provider.RequestsTo("/idp/auth")[2].target).hasQueryItem(QStringLiteral("kc_idp_hint")));
 }
 
+TEST_F(WebStartFrameTest, ASignOutAskedWhileTheFrameIsHiddenComesWhenItIsShown) {
+  WriteSso(true);
+  auto frame = Frame();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_host.logins.empty(); }, 30000));
+  // The view asks before its frame set is shown again: the notice and the
+  // provider's logout follow when it is.
+  frame->hide();
+  frame->ShowLogoutNotice();
+  frame->ShowPage(CDlgWebView2Frame::Logout);
+  frame->show();
+  bool noticeShown = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    noticeShown = noticeShown || frame->Pane()->Title() == QLatin1String("LogoutPage");
+    return m_provider.RequestsTo("/idp/auth").size() == 2;
+  }, 30000));
+  EXPECT_TRUE(noticeShown);
+  EXPECT_EQ(m_provider.RequestsTo("/idp/logout").size(), 1u);
+  EXPECT_FALSE(QueryOf(m_provider.RequestsTo("/idp/auth")[1].target).hasQueryItem(QStringLiteral("kc_idp_hint")));
+}
+
 TEST_F(WebStartFrameTest, ATokenAnswerOfAnEarlierSignOnIsDropped) {
   WriteSso(true);
   auto frame = Frame();

@@ -91,11 +91,11 @@ QWebEngineProfile* ProfileFor(const WebPaneOptions& options) {
   profile->setPersistentStoragePath(held[0]);
   profile->setCachePath(held[1]);
   // The start page shows the user's own greeting: nothing of it is kept on
-  // disk. Its cache lives in memory, not switched off: switching it off
-  // clears the cache in the background, and when that is done the engine
-  // (Qt 6.4) makes the profile's network context anew, which strands the
-  // first page's request started meanwhile (no connection, no error, the
-  // pane stays empty). The greeting is sent "no-store" besides.
+  // disk. Its cache lives in memory, not switched off: switching it off also
+  // clears the cache in the background (Qt 6.4), and the first page's
+  // request made while that clear runs is stranded with the profile's
+  // network context (no connection, no error, the pane stays empty). The
+  // greeting is sent "no-store" besides.
   if (options.profile == WebProfile::StartPage) profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   // Nothing a page offers is saved to the user's disk.
   QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,

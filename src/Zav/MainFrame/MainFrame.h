@@ -138,6 +138,7 @@ class CMainFrame : public QMainWindow,
   bool CloseMonitoringFrame() override;
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
+  void ShowServerStartPage() override;
   bool OpenStartProduct(int rechercheType) override;
   int OpenSearchTab(int rechercheType) override;
   void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;
@@ -174,6 +175,7 @@ class CMainFrame : public QMainWindow,
   // At exit: the station's runner ends its sign-out, waited for at most 10 s.
   bool FinishNevo();
   QString GetSignOnText() override { return m_signOnText; }
+  void SetIdentityProvider(const QString& provider) override { SetSignOnText(provider); }
   void UpdateStatusTexts() override { OnUpdateStatusBar(); }
   bool IsToolbarVisible(const QString& name) override;
   bool HasToolbar(const QString& name) override { return Toolbar(name) != nullptr; }

@@ -131,6 +131,10 @@ void CMainFrame::ShowStartPage(int mode) {
   if (m_view) m_view->ShowStartPage(mode);
 }
 
+void CMainFrame::ShowServerStartPage() {
+  if (m_view) m_view->ShowServerStartPage();
+}
+
 void CMainFrame::EnsureTabGroups() {
   if (m_tabGroupsCreated) return;
   CDlgHeader::GetInstance()->CreateTabGroups();

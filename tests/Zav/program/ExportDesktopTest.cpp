@@ -1,12 +1,15 @@
 // The exports of the running program on a virtual X display against a
 // zavserver of the test: a hit with a picture sent from the row menu of the
 // hit list to the asset-management receivers, its picture cropped and sized
-// in the picture dialog, with the server's log showing the call. The screens
-// are saved as artefacts.
+// in the picture dialog, with the server's log showing the call; and event
+// dates taken into the desktop's calendar, the file the calendar program
+// gets read back. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
+#include "../Export/CalendarReader.h"
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/EventCalendar.h"
 #include "server/store/NewsDocument.h"
 #include "server/store/NewsStore.h"
 #include "server/store/UserDataStore.h"
@@ -15,8 +18,11 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QPainter>
+
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -82,6 +88,23 @@ class ExportDesktopTest : public programtest::CDesktopFixture {
     return true;
   }
   bool Settled() { return CDesktopFixture::Settled("export-probe.png"); }
+  // A stand-in for the desktop's opener on the program's PATH: it keeps a
+  // copy of the file it is asked to open (renamed into place, whole), since
+  // the program removes its own at its end. Gives the PATH that finds it first.
+  std::string RecordingOpener(const std::string& copy) {
+    const std::filesystem::path bin = anna.Path("opener-bin");
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path script = bin / "xdg-open";
+    zavtest::WriteFile(script, "#!/usr/bin/env python3\n"
+                               "import os, shutil, sys, urllib.parse\n"
+                               "target = sys.argv[1]\n"
+                               "path = urllib.parse.unquote(urllib.parse.urlparse(target).path) if target.startswith('file:') else target\n"
+                               "shutil.copyfile(path, '" + copy + ".part')\n"
+                               "os.rename('" + copy + ".part', '" + copy + "')\n");
+    ::chmod(script.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+  }
   // The hit count the list of a search tab type reported, -1 before it has one.
   long HitCount(int type) {
     const std::regex line("Hit list of type " + std::to_string(type) + " shows (-?[0-9]+) hits");
@@ -204,5 +227,96 @@ TEST_F(ExportDesktopTest, TheAssetExportOfTheRowMenuSendsTheCroppedPictureToTheR
   EXPECT_LT(top, bottom);
 }
 
+// Event dates of the calendar tab, three selected: the list's calendar
+// button writes them as one calendar file and hands it to the desktop's
+// calendar program; the file it gets reads back as three events with the
+// server's titles, places, starts and keys.
+TEST_F(ExportDesktopTest, AppointmentsReachTheDesktopsCalendarAsOneFileOfTheirEvents) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"python3"}));
+  const std::string copy = anna.Path("opened-calendar.ics");
+  StoreSetting(u"Prefs\\InitialRechercheType", 2); // the calendar's tab first
+  StartSignedIn({{"PATH", RecordingOpener(copy)}}, "Search center 2 bound:");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("calendar-search-center.png")));
+  // The calendar's events lie ahead: the period is made open-ended by the
+  // band's last link ("unbegrenzt"), the one furthest right.
+  std::optional<ScreenRect> last;
+  for (int id = 4711; id < 4731; ++id)
+    if (const auto link = programtest::AskWidgetGeometry(anna, "Link" + std::to_string(id)); link && (!last || link->x > last->x))
+      last = link;
+  ASSERT_TRUE(last) << display.State();
+  display.Xdotool("mousemove " + Centre(*last) + " click 1");
+  ASSERT_TRUE(Settled());
+  // The calendar's search entry offers no suggestions: the term typed and the search started.
+  ASSERT_TRUE(ClickOn("oneLineEdit")) << display.State();
+  Type("Landtagssitzung");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("calendar-search-typed.png")));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return HitCount(2) >= 3; }, std::chrono::seconds(120))) << anna.Log();
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_TRUE(Settled());
+  const std::optional<ScreenRect> list = Shown("TLControl");
+  ASSERT_TRUE(list) << display.State();
+  // The message pane says of each event it shows that events have no text
+  // (the server's answer, in a box): each box the log announces is answered.
+  const auto boxes = [&] {
+    const std::string log = anna.Log(), line = "ErrorCallback level 1:";
+    long count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  };
+  long answered = 0;
+  const auto answerTheBoxes = [&] {
+    // A box may follow the one answered (the event shown again): answered until none comes for a while.
+    while (zav->WaitFor([&] { return boxes() > answered; }, std::chrono::seconds(12))) {
+      ASSERT_TRUE(Shown("button OK")) << display.State();
+      ASSERT_TRUE(Settled()); // the box drawn: a click on a window still being mapped is lost
+      ASSERT_TRUE(ClickOn("button OK")) << display.State();
+      ASSERT_TRUE(Settled());
+      ++answered;
+    }
+    ASSERT_TRUE(Settled());
+  };
+  ASSERT_NO_FATAL_FAILURE(answerTheBoxes()); // the first hit, shown with the list
+  display.Xdotool("mousemove " + std::to_string(list->x + 200) + " " + std::to_string(list->y + 30) + " click 1");
+  ASSERT_NO_FATAL_FAILURE(answerTheBoxes());
+  // Two rows further down with Shift: three events selected.
+  display.Xdotool("keydown shift mousemove " + std::to_string(list->x + 200) + " " + std::to_string(list->y + 30 + 56) +
+                  " click 1 keyup shift");
+  ASSERT_NO_FATAL_FAILURE(answerTheBoxes());
+  ASSERT_TRUE(display.Screenshot(Artefact("calendar-selected.png")));
+  const std::set<std::string> before = programtest::ShownWindows(display, "^Uvo-Zavdesk$");
+  // The list's own tool bar button for the calendar.
+  ASSERT_TRUE(ClickOn("command 32783")) << display.State();
+
+  ASSERT_TRUE(zav->WaitFor([&] { return std::filesystem::exists(copy); })) << "the calendar program was not started\n"
+                                                                             << anna.Log();
+  const std::string box = NewDialog("^Uvo-Zavdesk$", before);
+  ASSERT_FALSE(box.empty()) << "the export's result\n" << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("calendar-exported.png")));
+  KeyTo(box, "Return");
+
+  const std::string bytes = zavtest::ReadFile(copy);
+  const ReadCalendar calendar = ReadCalendarFile(QByteArray::fromStdString(bytes));
+  ASSERT_TRUE(calendar.valid) << calendar.error.toStdString() << "\n" << bytes;
+  ASSERT_EQ(calendar.events.size(), 3u) << bytes;
+  for (const QMap<QString, QString>& event : calendar.events) {
+    const QString uid = event.value(u"UID"_qs);
+    ASSERT_TRUE(uid.endsWith(u"@zav-termine"_qs)) << uid.toStdString();
+    const std::vector<zav::server::CalendarEvent> stored =
+        ExportServer().Core().Events()->Get({uid.section(u'@', 0, 0).toLongLong()});
+    ASSERT_EQ(stored.size(), 1u) << uid.toStdString();
+    const zav::server::CalendarEvent& e = stored[0];
+    EXPECT_EQ(event.value(u"SUMMARY"_qs).toStdString(), e.title);
+    EXPECT_EQ(event.value(u"LOCATION"_qs).toStdString(), e.place);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(e.start, Qt::UTC);
+    EXPECT_EQ(event.value(u"DTSTART"_qs), start.toString(u"yyyyMMdd'T'HHmm'00'"_qs)) << "the event's own time";
+    EXPECT_TRUE(event.value(u"DURATION"_qs).startsWith(u"PT"_qs));
+    EXPECT_TRUE(event.value(u"SUMMARY"_qs).startsWith(u"Landtagssitzung"_qs));
+  }
+}
 
 } // namespace

@@ -253,8 +253,8 @@ TEST_F(HitListDesktopTest, TheRowMenuPutsAHitIntoAFolderWhoseTabThenShowsIt) {
   ASSERT_TRUE(OnRow("click 3")) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-rowmenu.png")));
-  // From the end of the menu: "Back", then the folder submenu, its first folder.
-  Key("Up Up Right");
+  // From the end of the menu: "Back", the asset export, then the folder submenu, its first folder.
+  Key("Up Up Up Right");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-foldermenu.png")));
   Key("Return");

@@ -259,33 +259,21 @@ TEST_F(ExportDesktopTest, AppointmentsReachTheDesktopsCalendarAsOneFileOfTheirEv
   ASSERT_TRUE(Settled());
   const std::optional<ScreenRect> list = Shown("TLControl");
   ASSERT_TRUE(list) << display.State();
-  // The message pane says of each event it shows that events have no text
-  // (the server's answer, in a box): each box the log announces is answered.
+  // The message pane shows each event it is given as a text of its own: no error box comes.
   const auto boxes = [&] {
     const std::string log = anna.Log(), line = "ErrorCallback level 1:";
     long count = 0;
     for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
     return count;
   };
-  long answered = 0;
-  const auto answerTheBoxes = [&] {
-    // A box may follow the one answered (the event shown again): answered until none comes for a while.
-    while (zav->WaitFor([&] { return boxes() > answered; }, std::chrono::seconds(12))) {
-      ASSERT_TRUE(Shown("button OK")) << display.State();
-      ASSERT_TRUE(Settled()); // the box drawn: a click on a window still being mapped is lost
-      ASSERT_TRUE(ClickOn("button OK")) << display.State();
-      ASSERT_TRUE(Settled());
-      ++answered;
-    }
-    ASSERT_TRUE(Settled());
-  };
-  ASSERT_NO_FATAL_FAILURE(answerTheBoxes()); // the first hit, shown with the list
+  ASSERT_TRUE(Settled()); // the first hit, shown with the list
   display.Xdotool("mousemove " + std::to_string(list->x + 200) + " " + std::to_string(list->y + 30) + " click 1");
-  ASSERT_NO_FATAL_FAILURE(answerTheBoxes());
+  ASSERT_TRUE(Settled());
   // Two rows further down with Shift: three events selected.
   display.Xdotool("keydown shift mousemove " + std::to_string(list->x + 200) + " " + std::to_string(list->y + 30 + 56) +
                   " click 1 keyup shift");
-  ASSERT_NO_FATAL_FAILURE(answerTheBoxes());
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(boxes(), 0) << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("calendar-selected.png")));
   const std::set<std::string> before = programtest::ShownWindows(display, "^Uvo-Zavdesk$");
   // The list's own tool bar button for the calendar.

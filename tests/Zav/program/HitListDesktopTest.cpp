@@ -22,12 +22,16 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -184,6 +188,65 @@ TEST_F(LongHitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsBy
   ASSERT_TRUE(Settled());
   // From the first rows to the last and back: a block each for the pages shown, never a call per row.
   EXPECT_LE(Blocks() - before, 6);
+}
+
+// A measurement, not a check, run when ZAV_MEMORY_WALK is set (in the
+// optimised suites: the sanitizers' shadow memory would swamp the figure):
+// the resident set of the program before and after its title list is walked
+// by Page Down from the first row to the last, and, when
+// ZAV_MEMORY_WALK_PEER names the plain QTableView peer, the peer's on the
+// same display at the same size. The figures go to the artefact
+// memory-walk.txt.
+TEST_F(LongHitListDesktopTest, MemoryOfTheTitleListWalkedToItsEndByPageDown) {
+  if (!std::getenv("ZAV_MEMORY_WALK")) GTEST_SKIP() << "a measurement: ZAV_MEMORY_WALK=1 runs it";
+  Start(kEveryMessage);
+  const long hits = HitCount();
+  ASSERT_GE(hits, 100000) << anna.Log();
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ClickRow();
+  ASSERT_TRUE(Settled());
+  const std::int64_t blocksBefore = Blocks();
+  const long before = zav->ResidentKb();
+  // A hundred pages a call, then until the blocks they asked for have come
+  // and the screen has settled; the walk ends when a call changes nothing
+  // on the screen (the last row is the selected one).
+  std::string previous;
+  bool atEnd = false;
+  for (long call = 0; call < hits / 100 && !atEnd; ++call) {
+    Key("--delay 10 --repeat 100 Next");
+    std::int64_t seen = -1;
+    zav->WaitFor([&] {
+      const std::int64_t now = Blocks();
+      if (now == seen) return true;
+      seen = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return false;
+    });
+    ASSERT_TRUE(Settled());
+    std::string screen = zavtest::ReadFile(Artefact("hitlist-probe.png"));
+    atEnd = screen == previous;
+    previous = std::move(screen);
+  }
+  EXPECT_TRUE(atEnd) << "the walk did not reach the last row";
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-memory-walk-end.png")));
+  const long after = zav->ResidentKb();
+  const std::int64_t blocks = Blocks() - blocksBefore;
+  std::ostringstream figures;
+  figures << "zav hits " << hits << " blocks " << blocks << " rss_before_kb " << before << " rss_after_kb " << after
+          << " bytes_per_row " << (after - before) * 1024.0 / static_cast<double>(hits) << "\n";
+  if (const char* peer = std::getenv("ZAV_MEMORY_WALK_PEER")) {
+    const std::string out = Artefact("memory-walk-peer.txt");
+    const std::string command = "DISPLAY=" + display.Name() + " QT_QPA_PLATFORM=xcb '" + peer + "' " +
+                                std::to_string(hits) + " 1560x960 > '" + out + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream result(out);
+    std::string line;
+    std::getline(result, line);
+    figures << "peer " << line << "\n";
+  }
+  std::ofstream(Artefact("memory-walk.txt")) << figures.str();
+  std::cout << figures.str();
 }
 
 TEST_F(HitListDesktopTest, NewHitsOfTheFeedArriveWhileTheUserScrollsAndTheViewStays) {

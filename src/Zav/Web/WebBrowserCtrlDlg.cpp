@@ -10,6 +10,7 @@ CWebBrowserCtrlDlg::CWebBrowserCtrlDlg(QWidget* parent) : QWidget(parent) {
   m_pane = MakeWebPane(WebProfile::StartPage, true, WebPaneOptions::Menu::None, this);
   if (!m_pane) return;
   WebPaneEvents events;
+  events.navigation = [this](const QUrl& url) { return Allows(url); };
   events.loadFinished = [this](const QUrl&, bool) { OnLoaded(); };
   events.contextMenu = [this](const QPoint& global) { return OfferMenu(global); };
   events.externalCall = [this](const QString& name, const QVariantList& arguments) {
@@ -68,6 +69,14 @@ void CWebBrowserCtrlDlg::Run(const PendingCall& call) {
     zui::messageBox(self->window(),
                     QStringLiteral("Fehler beim Aufruf JavaScript \"%1\" / Fehler in GetIDsOfNames()").arg(function));
   });
+}
+
+bool CWebBrowserCtrlDlg::Allows(const QUrl& url) const {
+  if (!m_keepToSite) return true;
+  const auto site = [](const QUrl& address) {
+    return address.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+  };
+  return !m_current.isEmpty() && url.userInfo().isEmpty() && site(url) == site(m_current);
 }
 
 bool CWebBrowserCtrlDlg::OfferMenu(const QPoint& global) {

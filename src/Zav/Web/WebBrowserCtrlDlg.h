@@ -32,6 +32,12 @@ class CWebBrowserCtrlDlg : public QWidget {
   // loaded, else queues it (queued says which). A function the page lacks
   // gives the user a message. False when there is no browser.
   bool CallScript(const QString& function, const QStringList& arguments, bool* queued = nullptr);
+  // From now on only pages of the site (scheme, host and port) last given
+  // to Navigate are shown: a link, redirect or script of the page that
+  // leads elsewhere is refused before anything is sent. For owners whose
+  // page runs its scripts with the owner's calls: a page of another site
+  // never runs in their dialog.
+  void KeepToNavigatedSite() { m_keepToSite = true; }
   // The page's window.external calls the owner answers (before Navigate).
   void SetExternal(const QStringList& names, std::function<void(const QString&, const QVariantList&)> call);
   bool IsReady() const { return m_ready; }
@@ -48,10 +54,12 @@ class CWebBrowserCtrlDlg : public QWidget {
   void OnLoaded();
   void Run(const PendingCall& call);
   bool OfferMenu(const QPoint& global);
+  bool Allows(const QUrl& url) const;
 
   std::unique_ptr<IWebPane> m_pane;
   QUrl m_current;
   bool m_ready = false;
+  bool m_keepToSite = false;
   std::deque<PendingCall> m_pending;
   std::function<void(const QString&, const QVariantList&)> m_externalCall;
 };

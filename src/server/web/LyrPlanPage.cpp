@@ -51,13 +51,14 @@ std::string ListHtml(const char* id, const char* caption, const std::vector<std:
 
 } // namespace
 
-std::optional<HttpResponse> ServeLyrPlanPage(const HttpRequest& request) {
+std::optional<HttpResponse> ServeLyrPlanPage(const HttpRequest& request, LyrPlanHandOver* handOver) {
   if (request.method != "GET" || PathOf(request) != kLyrPlanImportPath) return std::nullopt;
   const auto query = ParseFormFields(request.query, 8, 2 * kMaxKeys * (kMaxKeyBytes + 1) * 3);
   if (!query) return RefusalPage(400, "Die Adresse ist nicht lesbar.");
   const auto free = Keys(FieldOf(*query, "keys"));
   const auto charged = Keys(FieldOf(*query, "charged"));
   if (!free || !charged) return RefusalPage(413, "Zu viele oder zu lange Schl\xC3\xBCssel.");
+  if (handOver) *handOver = {free->size(), charged->size()};
   std::string body = "<h1>Meldungen \xC3\xBC" "bernehmen</h1>\n";
   body += ListHtml("keys", "Ohne Kosten", *free);
   body += ListHtml("charged", "Kostenpflichtig", *charged);

@@ -6,6 +6,7 @@
 // most kMaxKeys keys of kMaxKeyBytes each. Nothing is stored.
 #include "server/http/HttpListener.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace zav::server {
@@ -14,6 +15,11 @@ inline constexpr char kLyrPlanImportPath[] = "/lyrplan/import";
 inline constexpr std::size_t kMaxKeys = 500;
 inline constexpr std::size_t kMaxKeyBytes = 128;
 
-std::optional<HttpResponse> ServeLyrPlanPage(const HttpRequest& request);
+// How many keys a shown page was handed, for the log.
+struct LyrPlanHandOver {
+  std::size_t free = 0, charged = 0;
+};
+
+std::optional<HttpResponse> ServeLyrPlanPage(const HttpRequest& request, LyrPlanHandOver* handOver = nullptr);
 
 } // namespace zav::server

@@ -4,10 +4,12 @@
 #include "server/web/StartPage.h"
 
 #include <limits>
+#include <string>
 
 namespace zav::server {
 
-CWebPages::CWebPages(std::unique_ptr<CIdentityProvider> provider) : m_provider(std::move(provider)) {}
+CWebPages::CWebPages(std::unique_ptr<CIdentityProvider> provider, CServerLog& log)
+    : m_provider(std::move(provider)), m_log(log) {}
 
 bool CWebPages::Serves(const std::string& path) const {
   return path == kStartPagePath || path == kLyrPlanImportPath || (m_provider && CIdentityProvider::Serves(path));
@@ -21,7 +23,14 @@ std::size_t CWebPages::BodyLimit(const std::string& path) const {
 
 std::optional<HttpResponse> CWebPages::Serve(const HttpRequest& request) {
   if (auto page = ServeStartPage(request)) return page;
-  if (auto page = ServeLyrPlanPage(request)) return page;
+  LyrPlanHandOver handOver;
+  if (auto page = ServeLyrPlanPage(request, &handOver)) {
+    if (page->status == 200)
+      m_log.Write("lyrplan: " + std::to_string(handOver.free) + " keys without and " + std::to_string(handOver.charged) +
+                      " with a charge handed over",
+                  request.peer);
+    return page;
+  }
   if (m_provider) return m_provider->Serve(request);
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // Paths are matched against this fixed table; nothing a request names ever
 // reaches the file system.
 #include "server/http/HttpListener.h"
+#include "server/protocol/ServerLog.h"
 #include "server/web/IdentityProvider.h"
 
 #include <memory>
@@ -14,8 +15,9 @@ namespace zav::server {
 
 class CWebPages {
  public:
-  // `provider` may be null: then /idp/ is not served.
-  explicit CWebPages(std::unique_ptr<CIdentityProvider> provider);
+  // `provider` may be null: then /idp/ is not served. The plan page's
+  // hand-overs are logged to `log` (the keys' count, never the keys).
+  CWebPages(std::unique_ptr<CIdentityProvider> provider, CServerLog& log);
 
   // The answer when the path is one of the pages'; none otherwise.
   std::optional<HttpResponse> Serve(const HttpRequest& request);
@@ -27,6 +29,7 @@ class CWebPages {
 
  private:
   std::unique_ptr<CIdentityProvider> m_provider;
+  CServerLog& m_log;
 };
 
 } // namespace zav::server

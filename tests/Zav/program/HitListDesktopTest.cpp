@@ -572,6 +572,58 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
       << "the box closed";
 }
 
+// The selected hits handed to the broadcaster's plan page from the row menu:
+// the plan dialog opens the server's page with the hits' keys, and the page's
+// own button, which sends the close message, closes the dialog.
+TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToThePlanPageWhoseButtonClosesItsDialog) {
+  const std::string port = std::to_string(Server().Server().MainPort());
+  WriteServerIni(Server().Server().MainPort(),
+                 "EXTRALOGGING=1\nLOGINLOG=1\n[LYRPLAN]\nEXPORTURL=http://127.0.0.1:" + port +
+                     "/lyrplan/import?keys=%s&charged=%s\n");
+  const std::size_t logged = Server().Log().size();
+  // The user keeps the variants' settings: the hand-over does not ask about them.
+  StoreSetting(u"Prefs\\MutationShowOptions", 0);
+  Start(kEveryMessage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  Key("shift+Down shift+Down");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu.png")));
+  // From the end of the menu: "Zurück", the folder submenu, then the plan page's entry.
+  Key("Up Up Up");
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu-entry.png")));
+  Key("Return");
+  const std::string dialog = Dialog("LYR-Newsroomportal");
+  display.Screenshot(Artefact("lyrplan-page.png"));
+  ASSERT_FALSE(dialog.empty()) << display.State();
+  // The three selected hits arrived (with their variants), split by their charge.
+  static const std::regex kHandOver("lyrplan: ([0-9]+) keys without and ([0-9]+) with a charge handed over");
+  std::smatch match;
+  std::string serverLog;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    serverLog = Server().Log().substr(logged);
+    return std::regex_search(serverLog, match, kHandOver);
+  })) << Server().Log();
+  EXPECT_GE(std::stol(match[1]) + std::stol(match[2]), 3) << match[0];
+  const std::optional<programtest::ScreenRect> area = Shown("CDlgLyrPlanExport");
+  ASSERT_TRUE(area.has_value());
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-page.png")) << anna.Log();
+  // A click on the page's empty lower part gives it the focus; its one
+  // control, the button, is then the first the Tab key reaches.
+  display.Xdotool("mousemove " + std::to_string(area->x + area->width / 2) + " " +
+                  std::to_string(area->y + area->height - 120) + " click 1");
+  Key("Tab");
+  Key("Return");
+  EXPECT_TRUE(Gone("LYR-Newsroomportal")) << display.State();
+  EXPECT_NE(anna.Log().find("Plan page closed its dialog: the close message"), std::string::npos)
+      << "the page's button, not OK, closed it\n" << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-closed.png")));
+}
+
 } // namespace
 
 #ifdef ZAV_SAMPLE_EXPORT_PLUGIN

@@ -4,8 +4,8 @@
 // Paths are matched against this fixed table; nothing a request names ever
 // reaches the file system.
 #include "server/http/HttpListener.h"
-#include "server/protocol/ServerLog.h"
 #include "server/web/IdentityProvider.h"
+#include "server/web/LyrPlanPage.h"
 
 #include <memory>
 #include <optional>
@@ -15,9 +15,8 @@ namespace zav::server {
 
 class CWebPages {
  public:
-  // `provider` may be null: then /idp/ is not served. The plan page's
-  // hand-overs are logged to `log` (the keys' count, never the keys).
-  CWebPages(std::unique_ptr<CIdentityProvider> provider, CServerLog& log);
+  // `provider` may be null: then /idp/ is not served.
+  CWebPages(std::unique_ptr<CIdentityProvider> provider, CServerCore& core);
 
   // The answer when the path is one of the pages'; none otherwise.
   std::optional<HttpResponse> Serve(const HttpRequest& request);
@@ -26,10 +25,11 @@ class CWebPages {
   // The largest body the path takes.
   std::size_t BodyLimit(const std::string& path) const;
   CIdentityProvider* Provider() { return m_provider.get(); }
+  CLyrPlanPages& Plans() { return m_plans; }
 
  private:
   std::unique_ptr<CIdentityProvider> m_provider;
-  CServerLog& m_log;
+  CLyrPlanPages m_plans;
 };
 
 } // namespace zav::server

@@ -573,9 +573,10 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
 }
 
 // The selected hits handed to the broadcaster's plan page from the row menu:
-// the plan dialog opens the server's page with the hits' keys, and the page's
-// own button, which sends the close message, closes the dialog.
-TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToThePlanPageWhoseButtonClosesItsDialog) {
+// the plan dialog opens the server's page with the hits' keys, the user
+// signs in to the page, adds the keys to their plan, and the page's own
+// button, which sends the close message, closes the dialog.
+TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToTheUsersPlanPageWhichClosesItsDialogWhenDone) {
   const std::string port = std::to_string(Server().Server().MainPort());
   WriteServerIni(Server().Server().MainPort(),
                  "EXTRALOGGING=1\nLOGINLOG=1\n[LYRPLAN]\nEXPORTURL=http://127.0.0.1:" + port +
@@ -596,9 +597,7 @@ TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToThePlanPageWhoseButto
   Key("Up Up Up");
   ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu-entry.png")));
   Key("Return");
-  const std::string dialog = Dialog("LYR-Newsroomportal");
-  display.Screenshot(Artefact("lyrplan-page.png"));
-  ASSERT_FALSE(dialog.empty()) << display.State();
+  ASSERT_FALSE(Dialog("LYR-Newsroomportal").empty()) << display.State();
   // The three selected hits arrived (with their variants), split by their charge.
   static const std::regex kHandOver("lyrplan: ([0-9]+) keys without and ([0-9]+) with a charge handed over");
   std::smatch match;
@@ -610,11 +609,31 @@ TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToThePlanPageWhoseButto
   EXPECT_GE(std::stol(match[1]) + std::stol(match[2]), 3) << match[0];
   const std::optional<programtest::ScreenRect> area = Shown("CDlgLyrPlanExport");
   ASSERT_TRUE(area.has_value());
+  // A click on the page's empty lower part gives it the focus; the Tab key
+  // then reaches its controls in order.
+  const auto focusPage = [&] {
+    display.Xdotool("mousemove " + std::to_string(area->x + area->width / 2) + " " +
+                    std::to_string(area->y + area->height - 120) + " click 1");
+  };
+  const auto serverLogHas = [&](const std::string& line) {
+    return zav->WaitFor([&] { return Server().Log().find(line, logged) != std::string::npos; });
+  };
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-signin.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Type("demo");
+  Key("Tab");
+  Type("geheim");
+  Key("Return");
+  ASSERT_TRUE(serverLogHas("lyrplan: \"demo\" signed in")) << Server().Log().substr(logged);
   ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-page.png")) << anna.Log();
-  // A click on the page's empty lower part gives it the focus; its one
-  // control, the button, is then the first the Tab key reaches.
-  display.Xdotool("mousemove " + std::to_string(area->x + area->width / 2) + " " +
-                  std::to_string(area->y + area->height - 120) + " click 1");
+  focusPage();
+  Key("Tab");
+  Key("Return");
+  ASSERT_TRUE(serverLogHas("keys added to the plan of \"demo\"")) << Server().Log().substr(logged);
+  EXPECT_GE(Server().Server().WebPages().Plans().PlanOf("demo").size(), 3u) << "the hits are in demo's plan";
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-added.png")) << anna.Log();
+  focusPage();
   Key("Tab");
   Key("Return");
   EXPECT_TRUE(Gone("LYR-Newsroomportal")) << display.State();

@@ -3,6 +3,9 @@
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ServerLog.h"
 
+#include <cstdint>
+#include <string>
+
 namespace zav::server {
 
 std::optional<UserRecord> CheckWebPassword(CServerCore& core, const std::string& name, const std::string& password,

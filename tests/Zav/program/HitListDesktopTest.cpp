@@ -5,8 +5,8 @@
 // the feed's new messages arriving in a list the user looks at, the film view
 // at the end of a long list, find reaching a row far down whose hits had not
 // loaded, each searched from the search center as a user does, and the hits
-// exported through the export plug-in beside the program. The screens are
-// saved as artefacts.
+// exported through the export plug-in beside the program and handed to the
+// server's plan page. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"

@@ -2,6 +2,7 @@
 
 #include "Web/ScriptCall.h"
 #include "Web/WebStrings.h"
+#include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
@@ -20,14 +21,14 @@ CDlgLyrPlanExport::CDlgLyrPlanExport(QWidget* parent) : QDialog(parent) {
   m_pane = MakeWebPane(WebProfile::Planning, true, WebPaneOptions::Menu::None, this);
   if (!m_pane) return;
   WebPaneEvents events;
-  events.closeRequested = [this] { CloseLater(); };
+  events.closeRequested = [this] { CloseLater(u"its window closed"); };
   // The page says it is done with this exact message (letter case counts).
   events.webMessage = [this](const QString& message) {
-    if (message == QLatin1String("LyrPlanCloseMaterialImport")) CloseLater();
+    if (message == QLatin1String("LyrPlanCloseMaterialImport")) CloseLater(u"the close message");
   };
   events.processEnded = [this] {
     zui::messageBox(this, kStringLyrPlanPageEnded, MB_OK);
-    CloseLater();
+    CloseLater(u"its process ended");
   };
   m_pane->SetEvents(std::move(events));
   m_pane->SetExternalNames({});
@@ -63,7 +64,9 @@ void CDlgLyrPlanExport::resizeEvent(QResizeEvent* event) {
   m_ok->setGeometry(size.width() - 84, size.height() - 34, 75, 23);
 }
 
-void CDlgLyrPlanExport::CloseLater() {
+void CDlgLyrPlanExport::CloseLater(const char16_t* why) {
+  // Which of the page's ways ended the dialog (OK leaves no line).
+  WriteTraceLog(CString(u"Plan page closed its dialog: ") + why, kTraceLogin);
   // Not inside the engine's event: the page goes with the dialog's end.
   QTimer::singleShot(0, this, [this] { accept(); });
 }

@@ -32,7 +32,7 @@ class CDlgLyrPlanExport : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void CloseLater();
+  void CloseLater(const char16_t* why);
 
   std::unique_ptr<IWebPane> m_pane;
   QPushButton* m_ok = nullptr;

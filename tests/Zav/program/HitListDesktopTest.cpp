@@ -5,8 +5,8 @@
 // the feed's new messages arriving in a list the user looks at, the film view
 // at the end of a long list, find reaching a row far down whose hits had not
 // loaded, each searched from the search center as a user does, and the hits
-// exported through the export plug-in beside the program. The screens are
-// saved as artefacts.
+// exported through the export plug-in beside the program and handed to the
+// server's plan page. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -633,6 +633,77 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
   KeyTo(box, "Return");
   EXPECT_TRUE(zav->WaitFor([&] { return !programtest::ShownWindows(display, "^Uvo-Zavdesk$").count(box); }, kLoaded))
       << "the box closed";
+}
+
+// The selected hits handed to the broadcaster's plan page from the row menu:
+// the plan dialog opens the server's page with the hits' keys, the user
+// signs in to the page, adds the keys to their plan, and the page's own
+// button, which sends the close message, closes the dialog.
+TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToTheUsersPlanPageWhichClosesItsDialogWhenDone) {
+  const std::string port = std::to_string(Server().Server().MainPort());
+  WriteServerIni(Server().Server().MainPort(),
+                 "EXTRALOGGING=1\nLOGINLOG=1\n[LYRPLAN]\nEXPORTURL=http://127.0.0.1:" + port +
+                     "/lyrplan/import?keys=%s&charged=%s\n");
+  const std::size_t logged = Server().Log().size();
+  // The user keeps the variants' settings: the hand-over does not ask about them.
+  StoreSetting(u"Prefs\\MutationShowOptions", 0);
+  Start(kEveryMessage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  Key("shift+Down shift+Down");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu.png")));
+  // From the end of the menu: "Zurück", the folder submenu, then the plan page's entry.
+  Key("Up Up Up");
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu-entry.png")));
+  Key("Return");
+  ASSERT_FALSE(Dialog("LYR-Newsroomportal").empty()) << display.State();
+  // The three selected hits arrived (with their variants), split by their charge.
+  static const std::regex kHandOver("lyrplan: ([0-9]+) keys without and ([0-9]+) with a charge handed over");
+  std::smatch match;
+  std::string serverLog;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    serverLog = Server().Log().substr(logged);
+    return std::regex_search(serverLog, match, kHandOver);
+  })) << Server().Log();
+  EXPECT_GE(std::stol(match[1]) + std::stol(match[2]), 3) << match[0];
+  const std::optional<programtest::ScreenRect> area = Shown("CDlgLyrPlanExport");
+  ASSERT_TRUE(area.has_value());
+  // A click on the page's empty lower part gives it the focus; the Tab key
+  // then reaches its controls in order.
+  const auto focusPage = [&] {
+    display.Xdotool("mousemove " + std::to_string(area->x + area->width / 2) + " " +
+                    std::to_string(area->y + area->height - 120) + " click 1");
+  };
+  const auto serverLogHas = [&](const std::string& line) {
+    return zav->WaitFor([&] { return Server().Log().find(line, logged) != std::string::npos; });
+  };
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-signin.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Type("demo");
+  Key("Tab");
+  Type("geheim");
+  Key("Return");
+  ASSERT_TRUE(serverLogHas("lyrplan: \"demo\" signed in")) << Server().Log().substr(logged);
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-page.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Key("Return");
+  ASSERT_TRUE(serverLogHas("keys added to the plan of \"demo\"")) << Server().Log().substr(logged);
+  EXPECT_GE(Server().Server().WebPages().Plans().PlanOf("demo").size(), 3u) << "the hits are in demo's plan";
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-added.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Key("Return");
+  EXPECT_TRUE(Gone("LYR-Newsroomportal")) << display.State();
+  EXPECT_NE(anna.Log().find("Plan page closed its dialog: the close message"), std::string::npos)
+      << "the page's button, not OK, closed it\n" << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-closed.png")));
 }
 
 } // namespace

@@ -656,8 +656,8 @@ TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToTheUsersPlanPageWhich
   ASSERT_TRUE(OnRow("click 3")) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu.png")));
-  // From the end of the menu: "Zurück", the folder submenu, then the plan page's entry.
-  Key("Up Up Up");
+  // From the end of the menu: "Zurück", "DAM-Export...", the folder submenu, then the plan page's entry.
+  Key("Up Up Up Up");
   ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu-entry.png")));
   Key("Return");
   ASSERT_FALSE(Dialog("LYR-Newsroomportal").empty()) << display.State();

@@ -8,6 +8,7 @@
 
 #include "middleware/rpc/message/RpcMessage.h"
 #include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/transport/OvClient.h"
 #include "middleware/rpc/wire/WireCodec.h"
 #include "utility/MemPool.h"
 
@@ -46,7 +47,8 @@ inline zav::wire::_CTrefferListe* MakeHits(CMemPool& pool, std::int64_t count) {
 // A pool and a stream attached to it with the options every client uses.
 struct BenchStream {
   BenchStream() {
-    pool.Create(100000);
+    pool.Create(COvClient::kPoolSize);
+    pool.KeepBlocksOnReset(COvClient::kKeptPoolBytes);
     stream.Attach(&pool, RpcStreamOptions{});
   }
   CMemPool pool;

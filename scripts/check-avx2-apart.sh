@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a function of the given objects, libraries or programs holds AVX
-# instructions (VEX-coded: mnemonics starting with "v") and its name does not
-# say avx2. Code built for AVX2 must only ever run behind a check of the
-# processor, so it carries avx2 in its name (a namespace, a suffix or a
-# compiler's clone); anything else with such instructions is a baseline
-# function compiled for AVX2 by mistake, which would fault on a processor
-# without it.
+# instructions (VEX- or EVEX-coded: mnemonics starting with "v") and its name
+# does not say avx2 or x86_64_v4 (AVX-512). Code built for these must only ever
+# run behind a check of the processor, so it carries the name in its own (a
+# namespace, a suffix or a compiler's clone); anything else with such
+# instructions is a baseline function compiled for them by mistake, which
+# would fault on a processor without them.
 set -euo pipefail
 if [ $# -eq 0 ]; then
   echo "usage: $0 FILE..." >&2
@@ -19,7 +19,7 @@ for file in "$@"; do
       split($0, parts, "\t")
       mnemonic = parts[2]
       sub(/ .*/, "", mnemonic)
-      if (mnemonic ~ /^v/ && tolower(name) !~ /avx2/ && !(name in seen)) { seen[name] = 1; print name }
+      if (mnemonic ~ /^v/ && tolower(name) !~ /avx2|x86_64_v4/ && !(name in seen)) { seen[name] = 1; print name }
     }')
   if [ -n "$found" ]; then
     echo "$file: AVX instructions in functions not named for AVX2:" >&2

@@ -19,6 +19,8 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-translations-l10n qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the PDF viewer's renderer
   qt6-pdf-dev
+  # the web pages: start page, sign-on, plan page
+  qt6-webengine-dev qt6-webchannel-dev
   # the alarm ticker's reserved screen edge on X11
   libxcb1-dev
   libsecret-1-dev

@@ -11,6 +11,7 @@
 #include "StartPage/DlgStart.h"
 #include "Templates/ProgramTemplateDialogs.h"
 #include "View/ZavView.h"
+#include "Web/WebPane.h"
 #include "Document/ZavDoc.h"
 #include "HitList/Shared/ListDialog/HostedListDialog.h"
 #include "Message/StationTextPanes.h"
@@ -36,6 +37,18 @@
 #include <functional>
 #include <iostream>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine, where it starts, keeps process-wide objects until the end:
+// those are its own libraries', not the program's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore.so\nleak:libQt6WebEngineWidgets.so\nleak:libfontconfig.so\n";
+}
+// Chromium inside the engine frees some of its objects through a base
+// pointer of a smaller type on purpose (its allocator's sized delete), seen
+// at the end of a session whose start page was shown under X.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
 
 namespace {
 
@@ -98,6 +111,9 @@ int main(int argc, char** argv) {
     }
   }
   CGuardedApplication app(argc, argv);
+  // The login window's start page and the program's browser windows; the
+  // engine and its GL context start with the first of them.
+  AllowWebPanes(true);
   QApplication::setStyle(new zui::CDeferredIconStyle); // the application owns it
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();

@@ -294,7 +294,7 @@ void CZavServer::OpenWebPages(const ServerOptions& options) {
     m_log.Write(std::string("the identity provider answers under /idp/ of the main port for the client ") +
                 kProviderClientId + "; its token key is " + options.providerKeyPath);
   }
-  m_web = std::make_unique<CWebPages>(std::move(provider));
+  m_web = std::make_unique<CWebPages>(std::move(provider), *m_core);
 }
 
 HttpHooks CZavServer::Hooks(Port port) {

@@ -99,6 +99,7 @@ class CZavServer {
   // The IMAPS port of the mail folders; 0 when none is served.
   std::uint16_t ImapPort() const { return m_imap ? m_imap->Port() : 0; }
   CServerCore& Core() { return *m_core; }
+  CWebPages& WebPages() { return *m_web; }
   CProtocolEndpoint& Endpoint() { return *m_endpoint; }
   CNewsStore& Store() { return *m_store; }
   CValueListCatalogue& Catalogue() { return *m_catalogue; }

@@ -44,6 +44,32 @@ CMemPool::Block* CMemPool::NewBlock(std::size_t dataBytes) {
   return block;
 }
 
+CMemPool::Block* CMemPool::ObtainBlock(std::size_t dataBytes) {
+  if (dataBytes == 0) return nullptr;
+  for (Block** link = &m_kept; *link; link = &(*link)->next) {
+    Block* block = *link;
+    if (block->size < dataBytes || block->size - dataBytes > dataBytes) continue;
+    const std::uint64_t newTotal = std::uint64_t(m_total) + block->size + kHeaderSize;
+    if (newTotal > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    *link = block->next;
+    m_keptBytes -= block->size + kHeaderSize;
+    block->next = nullptr;
+    block->used = 0;
+    m_total = static_cast<std::uint32_t>(newTotal);
+    return block;
+  }
+  return NewBlock(dataBytes);
+}
+
+void CMemPool::FreeKept() {
+  while (m_kept) {
+    Block* next = m_kept->next;
+    std::free(m_kept);
+    m_kept = next;
+  }
+  m_keptBytes = 0;
+}
+
 int CMemPool::CreateEx(std::uint32_t size, std::uint32_t growSize, int growable, std::uint32_t alignment) {
   if (alignment == 0) alignment = 4;
   // Made again at the size it has (a client opened anew): the first block is
@@ -51,12 +77,15 @@ int CMemPool::CreateEx(std::uint32_t size, std::uint32_t growSize, int growable,
   if (const std::size_t bytes = size != 0 ? BlockBytesFor(size, alignment) : 0;
       bytes != 0 && m_first && m_first->size == bytes) {
     Reset();
+    FreeKept();
+    m_keepLimit = 0;
     m_growSize = growSize;
     m_growable = growable;
     m_alignment = alignment;
     return 1;
   }
   FreeAll();
+  m_keepLimit = 0;
   if (size == 0) return 0;
   m_growSize = growSize;
   m_growable = growable;
@@ -97,14 +126,14 @@ void* CMemPool::AllocSlow(std::size_t n, std::uint32_t alignment) {
 
   if (n > m_growSize) {
     if (!m_growable) return nullptr;
-    Block* dedicated = NewBlock(BlockBytesFor(n, alignment));
+    Block* dedicated = ObtainBlock(BlockBytesFor(n, alignment));
     if (!dedicated) return nullptr;
     dedicated->next = m_retired;
     m_retired = dedicated;
     return TakeFrom(dedicated, n, alignment);
   }
 
-  Block* fresh = NewBlock(BlockBytesFor(m_growSize, alignment));
+  Block* fresh = ObtainBlock(BlockBytesFor(m_growSize, alignment));
   if (!fresh) return nullptr;
   RebuildActiveList();
   fresh->next = m_active;
@@ -199,6 +228,7 @@ char16_t* CMemPool::WcsDup(const char16_t* src, std::size_t n) {
 }
 
 int CMemPool::FreeAll() {
+  FreeKept();
   for (Block* list : {m_active, m_retired}) {
     while (list) {
       Block* next = list->next;
@@ -213,10 +243,19 @@ int CMemPool::FreeAll() {
 
 int CMemPool::Reset() {
   if (!m_first) return 0;
+  FreeKept();  // what the ended use did not take again
   for (Block* list : {m_active, m_retired}) {
     while (list) {
       Block* next = list->next;
-      if (list != m_first) std::free(list);
+      if (list != m_first) {
+        if (std::uint64_t(m_keptBytes) + list->size + kHeaderSize <= m_keepLimit) {
+          list->next = m_kept;
+          m_kept = list;
+          m_keptBytes += list->size + kHeaderSize;
+        } else {
+          std::free(list);
+        }
+      }
       list = next;
     }
   }

@@ -46,8 +46,20 @@ class CMemPool {
   char16_t* WcsDup(const char16_t* src, std::size_t n = 0);
 
   int FreeAll();
+  // Empties the pool down to its first block. Blocks beyond it are freed, or
+  // kept for the pool's next use up to the bytes KeepBlocksOnReset allows.
   int Reset();
   void Compact();
+
+  // A pool emptied and filled again call after call (a client's) keeps the
+  // blocks a Reset would free, up to `bytes` of them, and takes them again
+  // before asking the heap: blocks freed and asked for again at every call cost
+  // more than the call's own work where the heap has been cut up by other
+  // allocations in between. At a Reset, kept blocks the ended use did not take
+  // again are freed, so the pool keeps at most what its last use needed.
+  // 0 (the default, also after CreateEx) keeps none.
+  void KeepBlocksOnReset(std::uint32_t bytes) { m_keepLimit = bytes; }
+  std::uint32_t KeptBytes() const { return m_keptBytes; }
 
   // Once per process, where the client starts (the middleware library's load):
   // sets the C library's trim threshold and turns its private mappings of large
@@ -64,6 +76,7 @@ class CMemPool {
   const Block* ActiveList() const { return m_active; }
   const Block* RetiredList() const { return m_retired; }
   const Block* FirstBlock() const { return m_first; }
+  const Block* KeptList() const { return m_kept; }
 
   static constexpr std::uint32_t kHeaderSize = sizeof(Block);
   static char EmptyString[1];
@@ -71,6 +84,9 @@ class CMemPool {
  private:
   void* AllocSlow(std::size_t n, std::uint32_t alignment);
   Block* NewBlock(std::size_t dataBytes);
+  // A kept block of at least dataBytes and at most twice as many, or a new one.
+  Block* ObtainBlock(std::size_t dataBytes);
+  void FreeKept();
   static void* TakeFrom(Block* block, std::size_t n, std::uint32_t alignment);
   void RebuildActiveList();
 
@@ -81,4 +97,7 @@ class CMemPool {
   Block* m_active = nullptr;
   Block* m_retired = nullptr;
   Block* m_first = nullptr;
+  Block* m_kept = nullptr;       // blocks kept by Reset, not counted in m_total
+  std::uint32_t m_keptBytes = 0; // their bytes with headers
+  std::uint32_t m_keepLimit = 0;
 };

@@ -210,3 +210,63 @@ TEST(MemPool, CreatingAgainStartsFromAnEmptyPool) {
   EXPECT_EQ(pool.FirstBlock(), nullptr);
   EXPECT_EQ(pool.Total(), 0u);
 }
+
+// A pool kept from use to use takes the blocks its last use grew by again
+// instead of the heap's, keeps no more than its limit and its last use needed,
+// and counts only the blocks in use.
+TEST(MemPool, KeptBlocksServeTheNextUseWithinTheLimitAndTheLastUsesNeed) {
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 1), 1);
+  const std::uint32_t block = 1000 + CMemPool::kHeaderSize;
+  pool.KeepBlocksOnReset(3 * block + 100); // room for three grown blocks
+  auto blocksInUse = [&pool] {
+    std::vector<const CMemPool::Block*> blocks;
+    for (const CMemPool::Block* list : {pool.ActiveList(), pool.RetiredList()})
+      for (const CMemPool::Block* b = list; b; b = b->next)
+        if (b != pool.FirstBlock()) blocks.push_back(b);
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+  };
+  auto fill = [&pool](int blocks) {
+    for (int i = 0; i < blocks + 1; ++i) ASSERT_NE(pool.Alloc(990, 1), nullptr);
+  };
+
+  fill(4); // the first block and four grown ones
+  const auto grown = blocksInUse();
+  ASSERT_EQ(grown.size(), 4u);
+  pool.Reset();
+  EXPECT_EQ(pool.KeptBytes(), 3 * block) << "the fourth block is over the limit";
+  EXPECT_EQ(pool.Total(), block) << "kept blocks are not in use";
+
+  fill(2);
+  const auto again = blocksInUse();
+  ASSERT_EQ(again.size(), 2u);
+  for (const CMemPool::Block* b : again) EXPECT_TRUE(std::binary_search(grown.begin(), grown.end(), b));
+  EXPECT_EQ(pool.KeptBytes(), block);
+  EXPECT_EQ(pool.Total(), 3 * block);
+  pool.Reset();
+  EXPECT_EQ(pool.KeptBytes(), 2 * block) << "the block the last use left is freed";
+
+  // A dedicated block (above the grow size) comes from the kept ones only where
+  // one holds it and is at most twice its size.
+  ASSERT_NE(pool.Alloc(1500, 1), nullptr); // the kept 1000-byte blocks cannot hold it
+  EXPECT_EQ(pool.KeptBytes(), 2 * block);
+  pool.Reset(); // keeps the 1500-byte block, frees the two the use did not take
+  const std::uint32_t dedicated = 1500 + CMemPool::kHeaderSize;
+  EXPECT_EQ(pool.KeptBytes(), dedicated);
+  ASSERT_NE(pool.Alloc(3100, 1), nullptr); // more than twice 1500: a new block
+  EXPECT_EQ(pool.KeptBytes(), dedicated);
+  auto* reused = static_cast<unsigned char*>(pool.Alloc(1200, 1));
+  ASSERT_NE(reused, nullptr);
+  EXPECT_EQ(pool.KeptBytes(), 0u);
+  std::memset(reused, 0xAB, 1200); // the whole piece is the pool's to hand out
+  pool.Reset();
+  EXPECT_LE(pool.KeptBytes(), 3 * block + 100);
+
+  // Made again, the pool keeps nothing until asked to.
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 1), 1);
+  EXPECT_EQ(pool.KeptBytes(), 0u);
+  fill(2);
+  pool.Reset();
+  EXPECT_EQ(pool.KeptBytes(), 0u);
+}

@@ -117,6 +117,12 @@ CDAMExportDlg::CDAMExportDlg(IZavTreffer* hit, IZavConnection* connection, QWidg
   m_skip = new QPushButton(zui::loadString(exportstrings::kDamSkip), this);
   m_cancel = new QPushButton(zui::loadString(exportstrings::kDamCancel), this);
   m_export->setDefault(true);
+  // Named for the whole-program tests, which find the controls by name.
+  m_receivers->setObjectName(u"DamReceivers"_qs);
+  m_comment->setObjectName(u"DamComment"_qs);
+  m_usage->setObjectName(u"DamUsage"_qs);
+  m_previewLabel->setObjectName(u"DamPreview"_qs);
+  m_export->setObjectName(u"DamSend"_qs);
   m_edit->setEnabled(false); // until the picture is known to be there
   m_exportPicture->setEnabled(false);
   m_export->setEnabled(false); // until the receivers are in

@@ -63,6 +63,11 @@ CDAMPicEditDlg::CDAMPicEditDlg(IZavTreffer* hit, const float crop[4], int width,
   m_warning = new QLabel(zui::loadString(exportstrings::kDamPicWarning), this);
   m_warning->setStyleSheet(u"color: #b00000; font-weight: bold;"_qs);
   m_warning->hide();
+  // Named for the whole-program tests, which find the controls by name.
+  m_picture->setObjectName(u"DamPicture"_qs);
+  m_x->setObjectName(u"DamWidth"_qs);
+  m_y->setObjectName(u"DamHeight"_qs);
+  m_warning->setObjectName(u"DamSizeWarning"_qs);
   auto* ok = new QPushButton(zui::loadString(exportstrings::kDamPicOk), this);
   auto* cancel = new QPushButton(zui::loadString(exportstrings::kDamCancel), this);
   ok->setDefault(true);

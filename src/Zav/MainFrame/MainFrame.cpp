@@ -87,6 +87,15 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
     m_closeWhenLoopsEnd.stop();
     if (isVisible()) close();
   });
+  m_afterLoops.setInterval(20);
+  connect(&m_afterLoops, &QTimer::timeout, this, [this] {
+    if (zui::InNestedEventLoop()) {
+      zui::EndNestedEventLoops();
+      return;
+    }
+    m_afterLoops.stop();
+    for (std::function<void()>& work : std::exchange(m_afterLoopsWork, {})) work();
+  });
   // A new language (after a new login) reaches the menus once the caller's
   // command has returned: its menu may still be on the way out.
   m_languageListener = zui::addLanguageListener([this] {
@@ -471,6 +480,14 @@ void CMainFrame::ShowTitleBar(bool show) {
     m_titleBar->SetTitle(AppServices().LoadBrandedString(1006));
   }
   m_titleBar->Show(1, 1);
+}
+
+bool CMainFrame::AfterNestedLoops(std::function<void()> work) {
+  if (!zui::InNestedEventLoop()) return false;
+  zui::EndNestedEventLoops();
+  m_afterLoopsWork.push_back(std::move(work));
+  m_afterLoops.start();
+  return true;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

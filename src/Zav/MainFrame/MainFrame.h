@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -125,6 +126,10 @@ class CMainFrame : public QMainWindow,
   BOOL SetInactivityTimeout64(quint64 seconds);
   int InactivityTimerId() const { return m_inactivityTimer.isActive() ? 0xFFEE : 0; }
   void OnInactivityTimer();
+  // Inside a box's, menu's or dialog's loop, whose opener still holds the
+  // panes a sign-out takes down: the loops end first, and the work runs once
+  // control is back in the main loop (true). Outside one: false, nothing done.
+  bool AfterNestedLoops(std::function<void()> work);
   int ChooseSearchTabNoAsk(int type, bool reuse);
   int SelectSearchTab(int type, int number);
   LRESULT onAppMessage(zui::AppMessage& message) override;
@@ -138,6 +143,7 @@ class CMainFrame : public QMainWindow,
   bool CloseMonitoringFrame() override;
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
+  void ShowServerStartPage() override;
   bool OpenStartProduct(int rechercheType) override;
   int OpenSearchTab(int rechercheType) override;
   void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;
@@ -174,6 +180,7 @@ class CMainFrame : public QMainWindow,
   // At exit: the station's runner ends its sign-out, waited for at most 10 s.
   bool FinishNevo();
   QString GetSignOnText() override { return m_signOnText; }
+  void SetIdentityProvider(const QString& provider) override { SetSignOnText(provider); }
   void UpdateStatusTexts() override { OnUpdateStatusBar(); }
   bool IsToolbarVisible(const QString& name) override;
   bool HasToolbar(const QString& name) override { return Toolbar(name) != nullptr; }
@@ -289,6 +296,8 @@ class CMainFrame : public QMainWindow,
   QTimer m_inactivityTimer;
   QTimer m_resourceCheckTimer;
   QTimer m_closeWhenLoopsEnd; // a close asked for inside a nested loop, made once the loops have ended
+  QTimer m_afterLoops;        // the same for a sign-out's work
+  std::vector<std::function<void()>> m_afterLoopsWork;
   quint64 m_inactivityTimeout = 0;
   bool m_fullScreen = false;
   // A child of the frame: deleted with it.

@@ -6,6 +6,7 @@
 #include "CommandBars/CustomizeDialog.h"
 #include "MainFrame/ProgramResources.h"
 #include "View/CommandIds.h"
+#include "uikit/WatchedWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +23,7 @@ class CScreenTipFilter : public QObject {
   explicit CScreenTipFilter(QMainWindow* frame) : m_frame(frame) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ToolTip) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* widget = zui::WatchedWidget(watched);
     auto* bar = widget ? qobject_cast<QToolBar*>(widget->parentWidget()) : nullptr;
     return bar && bar->parentWidget() == m_frame;
   }

@@ -22,12 +22,14 @@
 #include "app/trace/TraceLog.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
+#include "uikit/NestedLoops.h"
 #include "uikit/Strings.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +69,13 @@ std::optional<CConnectionBoxes::Scope> ConnectionBox(CZavApp* app) {
 
 QString ToQString(const CString& text) { return QString::fromStdU16String(text.str()); }
 
+// The same event posted again to the frame (it carries no payload).
+std::function<void()> Again(HWND frame, const zui::AppMessage& message) {
+  return [frame, id = message.message, w = message.wParam, l = message.lParam] {
+    zui::postAppMessage(frame, id, w, l);
+  };
+}
+
 CDisplaySearchRequest* PendingRequest() {
   CZavApp* app = theAppPtr();
   return app ? app->PendingDisplayRequest() : nullptr;
@@ -99,6 +108,7 @@ void CMainFrame::OnInactivityTimer() {
   m_inactivityTimer.stop();
   IAppServices& app = AppServices();
   if (!app.IsConnected()) return;
+  if (AfterNestedLoops([this] { OnInactivityTimer(); })) return;
   if (FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("TIMEOUTCLOSEAPP"), QStringLiteral("0")).toInt() != 0) {
     zui::postAppMessage(this, WM_CLOSE);
     return;
@@ -116,6 +126,8 @@ void CMainFrame::OnInactivityTimer() {
 // ----- session -----
 
 void CMainFrame::ResetAfterLogout() {
+  // What the session's dialogs beside the window show goes with it, as at the program's end.
+  zui::CloseOpenDialogs();
   StopAlarms();
   m_tabGroupsCreated = false;
   if (m_view) {
@@ -129,6 +141,10 @@ void CMainFrame::ResetAfterLogout() {
 
 void CMainFrame::ShowStartPage(int mode) {
   if (m_view) m_view->ShowStartPage(mode);
+}
+
+void CMainFrame::ShowServerStartPage() {
+  if (m_view) m_view->ShowServerStartPage();
 }
 
 void CMainFrame::EnsureTabGroups() {
@@ -432,6 +448,7 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
         return 1;
       }
       if (WaitsForOpenBox(zavApp, zui::windowId(this), message)) return 1;
+      if (AfterNestedLoops(Again(zui::windowId(this), message))) return 1;
       {
         const auto box = ConnectionBox(zavApp);
         app.ResetSession(false);
@@ -456,6 +473,8 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       }
       return 1;
     case WM_ZAV_REPAIR:
+      // The repair may sign out: it waits for the open boxes, then for the loops the user's dialogs run.
+      if (WaitsForOpenBox(zavApp, zui::windowId(this), message) || AfterNestedLoops(Again(zui::windowId(this), message))) return 1;
       if (zavApp) zavApp->Repair(static_cast<LONG>(message.wParam), static_cast<WPARAM>(message.lParam));
       return 1;
     case WM_ZAV_POPUPTEXT:
@@ -523,7 +542,9 @@ bool CMainFrame::onCommand(UINT id) {
       ToggleFullScreen();
       return true;
     case cmd::AppExit: close(); return true;
-    case cmd::NewLogin: app.Logout(); return true;
+    case cmd::NewLogin:
+      if (!AfterNestedLoops([this] { AppServices().Logout(); })) app.Logout();
+      return true;
     case cmd::ChangePassword:
       if (CZavApp* zavApp = theAppPtr()) zavApp->ChangeExpiredPassword();
       return true;

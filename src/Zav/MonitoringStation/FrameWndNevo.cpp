@@ -17,6 +17,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
+#include "uikit/WatchedWidget.h"
 #include "utility/Registry.h"
 
 #include <QApplication>
@@ -406,7 +407,7 @@ bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Tab and Ctrl+Shift+Tab step through the folder tabs from anywhere in the window.
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    QWidget* widget = qobject_cast<QWidget*>(watched);
+    QWidget* widget = zui::WatchedWidget(watched);
     if (widget && widget->window() == this && (key->modifiers() & Qt::ControlModifier) &&
         (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
       if (event->type() == QEvent::ShortcutOverride) {
@@ -424,7 +425,7 @@ bool CFrameWndNevo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
       event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    QWidget* widget = qobject_cast<QWidget*>(watched);
+    QWidget* widget = zui::WatchedWidget(watched);
     if (widget && widget->window() == this) {
       if (key->key() == Qt::Key_Control) {
         if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) m_router->execute(ID_CTRL_ALONE);

@@ -393,8 +393,11 @@ bool CZeitbandModel::CheckBis(IZavSuchzeit* from, IZavSuchzeit* to, bool images)
 }
 
 bool CZeitbandModel::CheckConsistentState(IZavSuchzeit* from, IZavSuchzeit* to) {
+  // The begin's update may put a preset in place of the band's own from
+  // time, which the caller passed: the times checked are held until the end.
+  const CComPtr<IZavSuchzeit> heldFrom(from), heldTo(to);
   SetBeginnzeit();
-  return CheckVon(from, to, false) && CheckBis(from, to, false);
+  return CheckVon(heldFrom, heldTo, false) && CheckBis(heldFrom, heldTo, false);
 }
 
 bool CZeitbandModel::IsInverted() const { return SuchzeitCompare(m_VonZeit.m_pZeit, m_BisZeit.m_pZeit) > 0; }

@@ -32,6 +32,10 @@
 #include "Send/ZorbExportRunner.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
+#include "StartPage/DlgIEFrame.h"
+#include "StartPage/DlgWebView2Frame.h"
+#include "View/AppWebStartPageHost.h"
+#include "View/LyrPlanExportHook.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
 #include "FrameManager/FrameIds.h"
@@ -78,6 +82,8 @@ std::unique_ptr<CDlgList> MainHitList() {
   auto list = std::make_unique<CDlgList>();
   CZavTrefferListeDlg* dialog = &list->ListDialog();
   auto* runner = new CZorbExportRunner(dialog, ZorbExportStarter());
+  // The selected hits go to the broadcaster's plan page.
+  dialog->lyrPlanExport = [dialog](const std::vector<CComPtr<IZavTreffer>>& hits) { OpenLyrPlanExport(dialog, hits); };
   dialog->zorbExport = [dialog, runner](const std::vector<CComPtr<IZavTreffer>>& held, bool, int mode) {
     // The runner is the list's child: the list is there when its answer is.
     return runner->Start(dialog->Connection(), held,
@@ -135,6 +141,8 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgFieldGroupsArt::kFrameId: return std::make_unique<CDlgFieldGroupsArt>();
     case CDlgFieldGroupsSearchCenter::kFrameId: return std::make_unique<CDlgFieldGroupsSearchCenter>(&CSearchTermInput::Make);
     case CDlgAttachment::kFrameId: return std::make_unique<CDlgAttachment>();
+    case CDlgWebView2Frame::kFrameId: return std::make_unique<CDlgWebView2Frame>(&AppWebStartPageHost());
+    case CDlgIEFrame::kFrameId: return std::make_unique<CDlgIEFrame>(&AppWebStartPageHost());
     default: return nullptr;
   }
 }

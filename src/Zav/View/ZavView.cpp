@@ -14,6 +14,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/SearchInputs.h"
 #include "SearchControls/SimilarSearchDlg.h"
+#include "StartPage/DlgWebView2Frame.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
@@ -23,6 +24,7 @@
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "uikit/WatchedWidget.h"
 #include "View/WheelRouting.h"
 
 #include <QPointer>
@@ -189,6 +191,11 @@ int CZavView::ChooseSearchTabFirst(int type, bool reuse) {
 
 CDlgStart* CZavView::LoginPane() const { return PaneIn<CDlgStart>(m_startPage.get(), CDlgStart::kFrameId); }
 
+void CZavView::ShowServerStartPage() {
+  if (!m_startPage) return;
+  if (auto* web = PaneIn<CDlgWebView2Frame>(m_startPage.get(), CDlgWebView2Frame::kFrameId)) web->ShowServerStartPage();
+}
+
 bool CZavView::ShowStartPage(int kind) {
   if (CSearchTab* active = m_doc.GetActiveSearchTab()) {
     m_lastTabType = active->GetType();
@@ -210,8 +217,14 @@ bool CZavView::ShowStartPage(int kind) {
     header->UpdateHeight();
     header->ClearSelection();
   }
-  (void)existed; // the web start page of later areas is told the kind here
-  (void)kind;
+  // A frame set built just now shows its page by itself; an existing web
+  // frame is told which page (kind 3 comes before a logout: the notice).
+  if (existed) {
+    if (auto* web = PaneIn<CDlgWebView2Frame>(m_startPage.get(), CDlgWebView2Frame::kFrameId)) {
+      if (kind == CDlgWebView2Frame::Rebuilt) web->ShowLogoutNotice();
+      else web->ShowPage(kind);
+    }
+  }
   IAppServices& app = AppServices();
   if (CDlgStart* login = LoginPane()) {
     if (!app.IsLoggedIn()) m_doc.SetCostCentre(QString());
@@ -368,7 +381,7 @@ void CZavView::ResetForLogout() {
 // ----- the Back mouse button and the wheel -----
 
 bool CZavView::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
+  QWidget* widget = zui::WatchedWidget(watched);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);

@@ -47,6 +47,8 @@ class IViewFrame {
   // A monitoring start is under way: its command waits for it.
   virtual bool IsNevoStarting() { return false; }
   virtual QString GetSignOnText() = 0;
+  // The identity provider of a single sign-on (its password is the provider's to change).
+  virtual void SetIdentityProvider(const QString& provider) { (void)provider; }
   virtual void UpdateStatusTexts() = 0;
   // The command bars the view toggles, by name ("Standard", "Suche", …).
   virtual bool IsToolbarVisible(const QString& name) = 0;
@@ -102,6 +104,8 @@ class CZavView : public CFMViewBase,
 
   // ----- start page -----
   bool ShowStartPage(int kind);
+  // The login frame set's web frame shows the server's start page again.
+  void ShowServerStartPage();
   void SetStartPageMode(bool grey) override;
   bool GetStartPageMode() const override { return m_startPageLook; }
   void LayoutStartProducts(bool relayout);

@@ -1,6 +1,7 @@
 #include "uikit/AcceleratorPrecedence.h"
 
 #include "uikit/Commands.h"
+#include "uikit/WatchedWidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ AcceleratorPrecedence::~AcceleratorPrecedence() { qApp->removeEventFilter(this);
 bool AcceleratorPrecedence::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
+  QWidget* widget = WatchedWidget(watched);
   if (!widget || widget->window() != m_window) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const auto found = m_keys.find(key->keyCombination().toCombined());

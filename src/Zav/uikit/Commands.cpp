@@ -1,6 +1,7 @@
 #include "uikit/Commands.h"
 
 #include "uikit/Resources.h"
+#include "uikit/WatchedWidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,7 +23,7 @@ CommandRouter::CommandRouter(QWidget* window) : QObject(window), m_window(window
 
 bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::ShortcutOverride || !m_window || m_updating) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
+  QWidget* widget = WatchedWidget(watched);
   if (!widget || widget->window() != m_window) return false;
   const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
   for (auto& [id, act] : m_actions) {

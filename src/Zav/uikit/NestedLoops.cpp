@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <vector>
+
 namespace zui {
 namespace {
 
@@ -32,6 +34,15 @@ void EndNestedEventLoops() {
     else open->close();
     if (open && open->isVisible()) open->hide();
   }
+}
+
+void CloseOpenDialogs() {
+  std::vector<QPointer<QDialog>> open;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) open.emplace_back(dialog);
+  // A dialog's end may close or delete another (its series, its child): each is looked at again.
+  for (const QPointer<QDialog>& dialog : open)
+    if (dialog && dialog->isVisible()) dialog->reject();
 }
 
 } // namespace zui

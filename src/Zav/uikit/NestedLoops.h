@@ -24,5 +24,8 @@ class EventPumpScope {
 // loops ends once control is back in it, and its caller sees it closed (a
 // box or dialog as rejected).
 void EndNestedEventLoops();
+// Rejects the dialogs shown without a loop of their own (opened or shown
+// beside the main window): at a sign-out they served the session that ends.
+void CloseOpenDialogs();
 
 } // namespace zui

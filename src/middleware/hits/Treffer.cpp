@@ -47,7 +47,7 @@ void CTreffer::Init(LONG index, ITrefferOwner* list, bool loaded, const CString&
   std::lock_guard lock(m_Lock);
   m_Edition = edition;
   m_Loaded.store(loaded, std::memory_order_release);
-  if (!title.IsEmpty()) m_Titel = title;
+  if (!title.IsEmpty()) m_FieldMap.SetText(CTrefferFields::kTitle, title);
   m_Suche = list;
   m_MadeBy = maker;
   m_TrefferIndex = index;
@@ -79,21 +79,14 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
   }
 
   // The record's texts and fields, parsed before the hit is touched.
-  CString titel, vorschau, umgebung;
   char16_t art = u'T';
   CTrefferFields fields;
-  bool parsed = false;
-  if constexpr (kPointer) parsed = ParseTrefferMeta(record, titel, vorschau, umgebung, art, fields);
-  else parsed = ParseTrefferMeta(std::move(record), titel, vorschau, umgebung, art, fields);
-  if (!parsed) {
+  if (!ParseTrefferRecord(given, art, fields)) {
     std::lock_guard lock(m_Lock);
-    titel = m_Titel;
-    vorschau = m_Vorschau;
-    umgebung = m_TrefferUmgebung;
     art = m_TrefferArt;
     fields = m_FieldMap;
   }
-  if (titel.IsEmpty()) titel = CString(kNoTitle);
+  if (fields.Text(CTrefferFields::kTitle).empty()) fields.SetText(CTrefferFields::kTitle, kNoTitle);
 
   // The source: the list's session's, else the alarm-definition session's.
   ITrefferOwner* owner = Owner(); // the list fills its hit: it is there
@@ -111,14 +104,10 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
   CString meldungsKey, stamp;
   {
     std::lock_guard lock(m_Lock);
-    m_Titel = std::move(titel);
-    m_Vorschau = std::move(vorschau);
-    m_TrefferUmgebung = std::move(umgebung);
     m_TrefferArt = art;
     m_FieldMap = std::move(fields);
     if (given) m_Affinity = given->affinity;
     if (lookedUp) m_Quelle = quelle;
-    m_MeldungsKey = m_FieldMap.Get(u"MELDUNGSKEY");
     if (m_TrefferArt == u'M' && !m_Quelle && host) m_Quelle = host->ZorbQuelle();
     InitTypedFields(settings);
     if (given) {
@@ -129,7 +118,7 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
       readMark = given->read;
     }
     if (readMark) {
-      meldungsKey = m_MeldungsKey;
+      meldungsKey = CString(MeldungsKey());
       stamp = m_FieldMap.Get(u"TSTAMP");
     }
     // Last: a reader that sees the hit loaded sees all of it.
@@ -202,18 +191,12 @@ bool CTreffer::CopyFrom(const CTreffer& source) {
   m_Kettenart = source.m_Kettenart;
   m_Prio = source.m_Prio;
   m_Quelle = source.m_Quelle;
-  m_MeldungsKey = source.m_MeldungsKey;
   // A source without a time leaves this hit's as it is.
   if (!source.m_Time.Empty() || source.m_Time.object) m_Time = ownTime(source.m_Time);
   if (!source.m_LastModifiedTime.Empty() || source.m_LastModifiedTime.object)
     m_LastModifiedTime = ownTime(source.m_LastModifiedTime);
-  m_Mutation = source.m_Mutation;
-  m_Seite = source.m_Seite;
   m_Laenge = source.m_Laenge;
   m_WordCount = source.m_WordCount;
-  m_Vorschau = source.m_Vorschau;
-  m_TrefferUmgebung = source.m_TrefferUmgebung;
-  m_Titel = source.m_Titel;
   m_Text = source.m_Text;
   m_ZweitRessort = source.m_ZweitRessort;
   m_Zusatztext = source.m_Zusatztext;

@@ -11,6 +11,7 @@
 // through its list (TrefferOwner.h). The members are guarded by one lock of
 // the hit, never held while the hit calls its list, a connection or the server.
 #include "middleware/attachments/AnhangHost.h"
+#include "middleware/hits/HitLock.h"
 #include "middleware/common/LiveObjects.h"
 #include "middleware/hits/SparseText.h"
 #include "middleware/hits/TrefferHost.h"
@@ -21,11 +22,11 @@
 #include "middleware/search/RechercheCross.h"
 
 #include <array>
-#include <optional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -262,6 +263,15 @@ class CTreffer : public IZavTreffer,
   // list changes that field of a hit.
   static std::u16string_view MessageIdPart(std::u16string_view originalBildId, bool update);
   void InitTypedFields(const TrefferFillSettings& settings);
+  // Under m_Lock: the fields the hit hands out as they came. The page and
+  // the edition are the newspaper kinds' only.
+  std::u16string_view MeldungsKey() const { return m_FieldMap.Lookup(u"MELDUNGSKEY"); }
+  std::u16string_view Seite() const { return IsNewspaperKind() ? m_FieldMap.Lookup(u"SEITE") : std::u16string_view(); }
+  std::u16string_view Mutation() const {
+    return IsNewspaperKind() ? m_FieldMap.Lookup(u"MUTATION") : std::u16string_view();
+  }
+  bool IsNewspaperKind() const { return m_TrefferArt == u'R' || m_TrefferArt == u'Z'; }
+  std::u16string_view Titel() const { return m_FieldMap.Text(CTrefferFields::kTitle); }
   void InitZweitRessort(const TrefferFillSettings& settings);
   bool BuildAnhaenge(const std::vector<AnhangRecord>& records);
   // The list name the message's text is kept under in the caches: the list's
@@ -273,54 +283,53 @@ class CTreffer : public IZavTreffer,
   // Under m_Lock: whether the kept text carries the highlighting mark.
   void UpdateTripHighlighting();
 
-  mutable std::mutex m_Lock;
+  // The hit's values, small ones side by side so that a hit in a list of a
+  // hundred thousand takes no room for padding.
+  mutable CHitLock m_Lock;
   trefferTyp m_Typ = text;
-  char m_Kettenart = 0;
   PrioLevel m_Prio = Normal;
-  CComPtr<IZavQuelle> m_Quelle;
-  CString m_MeldungsKey;
-  TimeMember m_Time;
-  TimeMember m_LastModifiedTime;
-  CSparseText m_Mutation;
-  CSparseText m_Seite;
   LONG m_Laenge = 0;
   LONG m_WordCount = 0;
-  CString m_Vorschau;
-  CSparseText m_TrefferUmgebung;
-  CString m_Titel;
-  CSparseText m_Text;
-  CSparseText m_ZweitRessort;
   BOOL m_Zusatztext = 0;
-  CSparseText m_Spaltenheader;
-  USHORT m_Affinity = 0;
-  CSparseText m_Filtername;
   AlarmFilterTyp m_FilterTyp = AFTNotValid;
   BOOL m_TripHighlighting = 0;
-  char16_t m_TrefferArt = u'T';
-  CTrefferFields m_FieldMap;
   MeldungsFormat m_MeldungsFormat = VollFormat;
   LONG m_VorschauTyp = TitleOnly;
-  bool m_Gelesen = false;
-  std::atomic<bool> m_Loaded{false};
-  bool m_AttachmentsLoaded = false;
-  std::vector<CComPtr<IZavAnhang>> m_Attachments;
-  std::vector<CString> m_MutationNames;
-  bool m_MetaText = true;
-  bool m_TextMetaText = true;
   LONG m_TrefferIndex = 0;
   LONG m_IndexSuche = 0;
   LONG m_SelectedAttachmentIndex = -1;
-  // The list (not counted; null for a hit never bound or let go), and the
-  // hit's calls into it in flight, which Detach waits for (counted up under
-  // m_Lock while m_Suche is there).
-  ITrefferOwner* m_Suche = nullptr;
-  std::atomic<int> m_ListCalls{0};
-  // The list that bound the hit, kept when it lets the hit go.
-  std::weak_ptr<const void> m_MadeBy;
+  USHORT m_Affinity = 0;
+  char16_t m_TrefferArt = u'T';
+  char m_Kettenart = 0;
+  bool m_Gelesen = false;
+  std::atomic<bool> m_Loaded{false};
+  bool m_AttachmentsLoaded = false;
+  bool m_MetaText = true;
+  bool m_TextMetaText = true;
   // The edition of the sign-in of the hit's list ([USERTYPE] SESSIONTYPE and
   // the prefix), taken when the hit is bound: it does not change while the
   // sign-in lasts, and the title line of every row reads it.
   enum EditionFlag : std::uint8_t { kEditionKiv = 1, kEditionPrefixed = 2, kEditionOxa = 4 };
   std::uint8_t m_Edition = 0;
+  // The hit's calls into its list in flight (see m_Suche).
+  std::atomic<int> m_ListCalls{0};
+  CComPtr<IZavQuelle> m_Quelle;
+  TimeMember m_Time;
+  TimeMember m_LastModifiedTime;
+  // The record's title, preview and context and its fields, in one block;
+  // the message key, page and edition are read from its fields.
+  CTrefferFields m_FieldMap;
+  CSparseText m_Text;
+  CSparseText m_ZweitRessort;
+  CSparseText m_Spaltenheader;
+  CSparseText m_Filtername;
+  std::vector<CComPtr<IZavAnhang>> m_Attachments;
+  std::vector<CString> m_MutationNames;
+  // The list (not counted; null for a hit never bound or let go), and the
+  // hit's calls into it in flight, which Detach waits for (counted up under
+  // m_Lock while m_Suche is there).
+  ITrefferOwner* m_Suche = nullptr;
+  // The list that bound the hit, kept when it lets the hit go.
+  std::weak_ptr<const void> m_MadeBy;
   [[no_unique_address]] CLiveObjects<CTreffer> m_Live;
 };

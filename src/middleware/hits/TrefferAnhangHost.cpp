@@ -18,8 +18,8 @@ AnhangHit CTreffer::HitData() {
   {
     std::lock_guard lock(m_Lock);
     hit.trefferIndex = m_TrefferIndex;
-    hit.mutation = m_Mutation;
-    hit.meldungsKey = m_MeldungsKey;
+    hit.mutation = CString(Mutation());
+    hit.meldungsKey = CString(MeldungsKey());
     hit.tstamp = m_FieldMap.Get(u"TSTAMP");
     quelle = m_Quelle;
   }

@@ -76,7 +76,7 @@ HRESULT CTreffer::IsWatchThis(LONG* success) {
     CString key;
     {
       std::lock_guard lock(m_Lock);
-      key = m_MeldungsKey;
+      key = CString(MeldungsKey());
     }
     CComPtr<IZavRecherche> recherche;
     WithList([&](ITrefferOwner& owner) { recherche = owner.Recherche(); });

@@ -14,8 +14,8 @@ HRESULT CTreffer::get_m_Vorschau(BSTR* val) {
     CString text;
     if (SUCCEEDED(EnsureLoaded(true))) {
       std::lock_guard lock(m_Lock);
-      if (m_VorschauTyp == Vorschau) text = m_Vorschau;
-      else if (m_VorschauTyp == TrefferUmgebung) text = m_TrefferUmgebung;
+      if (m_VorschauTyp == Vorschau) text = CString(m_FieldMap.Text(CTrefferFields::kPreview));
+      else if (m_VorschauTyp == TrefferUmgebung) text = CString(m_FieldMap.Text(CTrefferFields::kContext));
     }
     *val = zav::com::AllocBstr(text.str());
     return *val ? S_OK : E_OUTOFMEMORY;
@@ -113,7 +113,7 @@ HRESULT CTreffer::get_m_Titel(BSTR* val) {
       std::lock_guard lock(m_Lock);
       if (!(m_Edition & kEditionKiv)) {
         // The title line is the record's title: straight into the caller's string.
-        *val = zav::com::AllocBstr(m_Titel.str());
+        *val = zav::com::AllocBstr(Titel());
         return *val ? S_OK : E_OUTOFMEMORY;
       }
       // The Kiv edition: update method, catchword and classification before it.
@@ -125,7 +125,7 @@ HRESULT CTreffer::get_m_Titel(BSTR* val) {
         if (!cl.empty()) line += CString(u": ") + CString(cl);
         line += u" - ";
       }
-      line += m_Titel;
+      line += Titel();
     }
     *val = zav::com::AllocBstr(line.str());
     return *val ? S_OK : E_OUTOFMEMORY;

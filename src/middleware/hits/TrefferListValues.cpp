@@ -122,9 +122,8 @@ CString CTreffer::Field(std::u16string_view name) const {
 std::size_t CTreffer::HeapBytes() const {
   std::lock_guard lock(m_Lock);
   auto text = [](const CString& s) { return s.str().capacity() > 7 ? (s.str().capacity() + 1) * sizeof(char16_t) : 0; };
-  std::size_t bytes = m_FieldMap.HeapBytes() + text(m_Titel) + text(m_Vorschau) + text(m_MeldungsKey);
-  for (const CSparseText* sparse :
-       {&m_Mutation, &m_Seite, &m_TrefferUmgebung, &m_Text, &m_ZweitRessort, &m_Spaltenheader, &m_Filtername})
+  std::size_t bytes = m_FieldMap.HeapBytes();
+  for (const CSparseText* sparse : {&m_Text, &m_ZweitRessort, &m_Spaltenheader, &m_Filtername})
     bytes += sparse->HeapBytes();
   bytes += m_MutationNames.capacity() * sizeof(CString);
   for (const CString& name : m_MutationNames) bytes += text(name);

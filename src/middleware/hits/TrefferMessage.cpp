@@ -74,7 +74,7 @@ HRESULT CTreffer::FetchText(bool meta, BSTR* val, std::optional<MeldungsFormat> 
       std::lock_guard lock(m_Lock);
       format = asked.value_or(m_MeldungsFormat);
       kind = m_TrefferArt;
-      key = m_MeldungsKey;
+      key = CString(MeldungsKey());
       stamp = m_FieldMap.Get(u"TSTAMP");
       mutation = m_MutationNames.empty() ? CString() : m_MutationNames.front();
       uniKey = m_FieldMap.Get(u"UNIKEY");

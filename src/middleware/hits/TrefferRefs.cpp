@@ -51,7 +51,7 @@ HRESULT CTreffer::get_m_NrOfAttachments(LONG* val) {
       std::lock_guard lock(m_Lock);
       wanted = DecimalNumber(m_FieldMap.Lookup(u"GETEXTATTACHMENTINFO")) > 0 && !m_AttachmentsLoaded;
       index = m_TrefferIndex;
-      mutation = m_Mutation;
+      mutation = CString(Mutation());
     }
     if (wanted) {
       // One request of the list at a time: another hit's still waiting one is called off.

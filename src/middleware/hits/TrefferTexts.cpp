@@ -14,7 +14,7 @@ HRESULT CTreffer::get_m_Kette(BSTR* val) { return FieldGetter(val, u"KETTE", tru
 HRESULT CTreffer::get_m_QuellenKuerzel(BSTR* val) { return FieldGetter(val, u"QUELLE", true); }
 HRESULT CTreffer::get_m_StammQuellenKuerzel(BSTR* val) { return FieldGetter(val, u"STAMMQUELLE", true); }
 HRESULT CTreffer::get_m_MeldungsKey(BSTR* val) {
-  return TextGetter(val, true, [&]() -> const CString& { return m_MeldungsKey; });
+  return TextGetter(val, true, [&] { return MeldungsKey(); });
 }
 HRESULT CTreffer::get_m_Meldungsnummer(BSTR* val) { return FieldGetter(val, u"MELDUNGSNR", true); }
 HRESULT CTreffer::get_m_Ressort(BSTR* val) { return FieldGetter(val, u"RESSORT", true); }
@@ -22,10 +22,10 @@ HRESULT CTreffer::get_m_ZweitRessort(BSTR* val) {
   return TextGetter(val, true, [&]() -> const CString& { return m_ZweitRessort; });
 }
 HRESULT CTreffer::get_m_Mutation(BSTR* val) {
-  return TextGetter(val, true, [&]() -> const CString& { return m_Mutation; });
+  return TextGetter(val, true, [&] { return Mutation(); });
 }
 HRESULT CTreffer::get_m_Seite(BSTR* val) {
-  return TextGetter(val, true, [&]() -> const CString& { return m_Seite; });
+  return TextGetter(val, true, [&] { return Seite(); });
 }
 HRESULT CTreffer::get_m_Publikation(BSTR* val) { return FieldGetter(val, u"PUBLIKATION", true); }
 HRESULT CTreffer::get_m_Uhrzeit(BSTR* val) { return FieldGetter(val, u"UHRZEIT", true); }

@@ -81,7 +81,7 @@ HRESULT CTreffer::get_m_Gelesen(LONG* val) {
         *val = 1;
         return S_OK;
       }
-      key = m_MeldungsKey;
+      key = CString(MeldungsKey());
     }
     if (key.IsEmpty()) return S_OK;
     // Any entry of the message (texts are kept under -1) is a read mark.

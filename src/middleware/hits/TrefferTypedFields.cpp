@@ -32,11 +32,8 @@ void CTreffer::InitTypedFields(const TrefferFillSettings& settings) {
   auto typ = [&] { m_Typ = zavnet::TrefferTypFromLetter(FirstChar(f.Lookup(u"TYP"))); };
   auto zusatztext = [&] { m_Zusatztext = f.Lookup(u"ZUSATZTEXT") == u"1" ? 1 : 0; };
   auto wordCount = [&] { m_WordCount = DecimalNumber(f.Lookup(u"WORDCOUNT")); };
-  auto pageLength = [&] {
-    m_Seite = f.Get(u"SEITE");
-    m_Laenge = DecimalNumber(f.Lookup(u"LAENGE"));
-  };
-  auto edition = [&] { m_Mutation = f.Get(u"MUTATION"); };
+  // The page and the edition are read from the fields when asked.
+  auto length = [&] { m_Laenge = DecimalNumber(f.Lookup(u"LAENGE")); };
   auto datum = [&](TimeMember& member, std::u16string_view key, bool allDayRule) {
     const std::u16string_view value = f.Lookup(key);
     member.Set(value, allDayRule && value.size() == 8);
@@ -58,8 +55,7 @@ void CTreffer::InitTypedFields(const TrefferFillSettings& settings) {
     chainKind();
     prio();
     typ();
-    pageLength();
-    edition();
+    length();
     zusatztext();
     datum(m_Time, u"DATUM", false);
     datum(m_LastModifiedTime, u"DATUM", false);
@@ -68,9 +64,8 @@ void CTreffer::InitTypedFields(const TrefferFillSettings& settings) {
   case u'Z':
     chainKind();
     typ();
-    pageLength();
+    length();
     wordCount();
-    edition();
     zusatztext();
     datum(m_Time, u"DATUM", false);
     datum(m_LastModifiedTime, u"DATUM", false);

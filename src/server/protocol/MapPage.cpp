@@ -40,9 +40,26 @@ constexpr std::string_view kPage = R"HTML(<!DOCTYPE html>
     var h = host(), b = bounds();
     if (h && typeof h.GetMapBound === "function") h.GetMapBound(b[0], b[1], b[2], b[3]);
   }
+  // Markers handed over are all in view: centred on their extent at the
+  // closest zoom (at most 10, a city) that holds them with a margin.
+  var fitted = false;
+  function fit() {
+    if (!fitted || !markers.length || !canvas.width || !canvas.height) return;
+    var west = 180, east = -180, south = 90, north = -90;
+    markers.forEach(function (m) {
+      west = Math.min(west, m.lon); east = Math.max(east, m.lon);
+      south = Math.min(south, m.lat); north = Math.max(north, m.lat);
+    });
+    centre = {lat: (south + north) / 2, lon: (west + east) / 2};
+    for (zoom = 10; zoom > 0; --zoom) {
+      var step = degreesPerPixel();
+      if ((east - west) / step <= canvas.width * 0.8 && (north - south) / step <= canvas.height * 0.8) break;
+    }
+  }
   function draw() {
     canvas.width = window.innerWidth;
     canvas.height = window.innerHeight;
+    fit();
     context.fillStyle = "#dde8f0";
     context.fillRect(0, 0, canvas.width, canvas.height);
     var b = bounds(), grid = Math.max(0.01, Math.pow(10, Math.floor(Math.log10((b[2] - b[0]) / 4))));
@@ -75,8 +92,11 @@ constexpr std::string_view kPage = R"HTML(<!DOCTYPE html>
       var lon = parseFloat(arguments[i]), lat = parseFloat(arguments[i + 1]);
       if (isFinite(lon) && isFinite(lat) && Math.abs(lat) <= 90 && Math.abs(lon) <= 180) markers.push({lat: lat, lon: lon});
     }
+    fitted = true;
     draw();
     tellBounds();
+    var h = host();
+    if (h && typeof h.updatePushpins === "function") h.updatePushpins();
     return markers.length;
   };
   window.markerCount = function () { return markers.length; };

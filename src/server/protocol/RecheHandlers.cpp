@@ -8,6 +8,7 @@
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/SuggestedQuery.h"
+#include "server/store/EventCalendar.h"
 #include "server/store/MessageBounds.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchPaging.h"
@@ -332,10 +333,39 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
+namespace {
+
+// An event date read as a message: its title, its text, and its place, region
+// and kind as the hit list shows them; null with the status set when it is gone.
+std::optional<NewsDocument> EventAsMessage(CProcedureCall& call, CServerCore& core, std::int64_t number) {
+  CEventCalendar* calendar = core.Events();
+  std::vector<CalendarEvent> found;
+  if (calendar) found = calendar->Get({number});
+  if (found.empty()) {
+    SetStatus(call, kLevelShowUser, "Der Termin ist nicht mehr vorhanden.");
+    return std::nullopt;
+  }
+  const CalendarEvent& e = found.front();
+  NewsDocument d;
+  d.number = e.number;
+  d.timestamp = e.start;
+  d.source = e.source;
+  d.section = e.section;
+  d.language = "de";
+  d.title = e.title;
+  d.text = e.body;
+  d.kind = 'T';
+  d.attributes = {"ORT=" + e.place, "REGION=" + e.region, "ART=" + e.kind};
+  return d;
+}
+
+} // namespace
+
 // The message behind a hit index of a search; null with the status set.
 std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                                       DWORD index, bool withPictures) {
   PagePlan plan;
+  bool events = false;
   {
     std::lock_guard lock(session.mutex);
     SearchState* state = FindSearch(call, session, searchId);
@@ -344,11 +374,16 @@ std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, S
       SetStatus(call, kLevelShowUser, "Der Treffer " + std::to_string(index) + " gehört nicht zu dieser Recherche.");
       return std::nullopt;
     }
-    if (state->events) {
-      SetStatus(call, kLevelShowUser, "Zu Terminen gibt es keinen Meldungstext.");
+    plan = PlanPage(*state, index, std::int64_t(index) + 1);
+    events = state->events;
+  }
+  // An event search keeps the numbers of its dates, which are not the message store's.
+  if (events) {
+    if (!plan.kept || plan.kept->empty()) {
+      SetStatus(call, kLevelShowUser, "Der Termin ist nicht mehr vorhanden.");
       return std::nullopt;
     }
-    plan = PlanPage(*state, index, std::int64_t(index) + 1);
+    return EventAsMessage(call, core, plan.kept->front());
   }
   const std::vector<std::int64_t> kept = ReadPage(core.Store(), plan, SearchDeadline(core));
   if (kept.empty()) {
@@ -366,17 +401,20 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   if (!d) return 0;
   std::string term; // the search's words, marked as search hits in a demo story's text
   std::string costCentre;
+  bool calendar = false;
   {
     std::lock_guard lock(session.mutex);
     if (SearchState* state = FindSearch(call, session, call.In(1).u16)) {
       term = state->query.match;
       costCentre = state->costCentre;
+      calendar = state->events;
     }
   }
   CWireBuilder b(call.Pool());
   call.Arg(OutArg(call, 0)).text = b.Text(MessageText(*d, Utf8(call.In(5).text), term));
   call.Arg(OutArg(call, 1)).text = b.Text(MessageMetaText(*d));
-  if (CReadMarks* marks = core.ReadMarks()) {
+  // A calendar event's number is the calendar's, not a message's: it has no read mark.
+  if (CReadMarks* marks = calendar ? nullptr : core.ReadMarks()) {
     try {
       marks->MarkRead(session.user.name, d->number);
     } catch (const StoreError&) {

@@ -2,6 +2,7 @@
 
 #include "server/auth/PasswordHash.h"
 #include "server/web/WebPage.h"
+#include "server/web/WebPassword.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr char kSessionCookie[] = "zav_idp";
 constexpr std::size_t kMaxStateBytes = 512;
-constexpr std::size_t kMaxPasswordBytes = 256;
-constexpr std::size_t kMaxNameBytes = 256;
 // The sign-in form's answer is a redirect to the program: the form may go there.
 constexpr char kSignInPolicy[] = "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' https://localhost; "
                                  "frame-ancestors 'none'; base-uri 'none'";
@@ -119,28 +118,7 @@ HttpResponse CIdentityProvider::SignInForm(const AuthorizationRequest& asked, co
 
 std::optional<UserRecord> CIdentityProvider::CheckPassword(const std::string& name, const std::string& password,
                                                            const std::string& peer, std::string& why) {
-  const std::int64_t now = m_core.Now();
-  if (name.size() > kMaxNameBytes || password.size() > kMaxPasswordBytes) {
-    why = "Benutzername oder Kennwort ist falsch.";
-    return std::nullopt;
-  }
-  if (const std::int64_t wait = m_core.SignIns().Admit(name, peer, now)) {
-    Log("sign-in of " + LogQuoted(name) + " refused for " + std::to_string(wait) + " s after failed tries", peer);
-    why = "Zu viele fehlgeschlagene Anmeldeversuche. Bitte versuchen Sie es in " + std::to_string(wait) +
-          " Sekunden noch einmal.";
-    return std::nullopt;
-  }
-  const auto users = m_core.Users(true);
-  const auto user = users->users.Find(name);
-  // An unknown name costs as much as a known one.
-  const bool right = VerifyPassword(password, user ? user->passwordHash : users->decoyHash);
-  if (!user || !right) {
-    Log("wrong user name or password for " + LogQuoted(name), peer);
-    why = "Benutzername oder Kennwort ist falsch.";
-    return std::nullopt;
-  }
-  m_core.SignIns().Succeeded(name, peer, now);
-  return user;
+  return CheckWebPassword(m_core, name, password, peer, [&](const std::string& line) { Log(line, peer); }, why);
 }
 
 HttpResponse CIdentityProvider::SignIn(const HttpRequest& request) {
@@ -252,7 +230,7 @@ HttpResponse CIdentityProvider::ChangePassword(const HttpRequest& request) {
   if (!ticket || ticket->purpose != FormTicket::Password)
     return PasswordForm(name, request.peer, "Das Formular ist abgelaufen. Bitte versuchen Sie es noch einmal.");
   const std::string fresh = FieldOf(*fields, "newpassword");
-  if (fresh.empty() || fresh.size() > kMaxPasswordBytes)
+  if (fresh.empty() || fresh.size() > kMaxWebPasswordBytes)
     return PasswordForm(name, request.peer, "Das neue Kennwort muss 1 bis 256 Zeichen lang sein.");
   if (fresh != FieldOf(*fields, "repeat")) return PasswordForm(name, request.peer, "Die neuen Kennw\xC3\xB6rter stimmen nicht \xC3\xBC" "berein.");
   std::string why;

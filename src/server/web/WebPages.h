@@ -5,6 +5,7 @@
 // reaches the file system.
 #include "server/http/HttpListener.h"
 #include "server/web/IdentityProvider.h"
+#include "server/web/LyrPlanPage.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +16,7 @@ namespace zav::server {
 class CWebPages {
  public:
   // `provider` may be null: then /idp/ is not served.
-  explicit CWebPages(std::unique_ptr<CIdentityProvider> provider);
+  CWebPages(std::unique_ptr<CIdentityProvider> provider, CServerCore& core);
 
   // The answer when the path is one of the pages'; none otherwise.
   std::optional<HttpResponse> Serve(const HttpRequest& request);
@@ -24,9 +25,11 @@ class CWebPages {
   // The largest body the path takes.
   std::size_t BodyLimit(const std::string& path) const;
   CIdentityProvider* Provider() { return m_provider.get(); }
+  CLyrPlanPages& Plans() { return m_plans; }
 
  private:
   std::unique_ptr<CIdentityProvider> m_provider;
+  CLyrPlanPages m_plans;
 };
 
 } // namespace zav::server

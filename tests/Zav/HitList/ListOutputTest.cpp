@@ -130,32 +130,32 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
   kiv.oneHitWithEditions = true;
   const Case cases[] = {
       {"news", news, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, AddToFolderMenu, SendArticle,
-                      FirstPluginCommand, Back}},
+                      FirstPluginCommand, DamExport, Back}},
       {"gallery", gallery, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu, SendArticle,
-                            FirstPluginCommand, Back}},
+                            FirstPluginCommand, DamExport, Back}},
       {"full view", full, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu, SendArticle,
-                           FirstPluginCommand, Back, RotateRight, RotateLeft}},
+                           FirstPluginCommand, DamExport, Back, RotateRight, RotateLeft}},
       {"full view, second switch", fullWithUpload, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu,
-                                                    SendArticle, FirstPluginCommand, Back, RotateRight, RotateLeft,
+                                                    SendArticle, FirstPluginCommand, DamExport, Back, RotateRight, RotateLeft,
                                                     FtpUpload}},
       {"full view, file commands", fullWithFiles, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu,
-                                                   SendArticle, FirstPluginCommand, Back, RotateRight, RotateLeft,
+                                                   SendArticle, FirstPluginCommand, DamExport, Back, RotateRight, RotateLeft,
                                                    SavePicture, SendPicture, FtpUpload}},
       {"folder", folder, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, AddToFolderMenu, RemoveFromFolder,
-                          SendFolder, SendArticle, FirstPluginCommand, Back}},
-      {"alerts", alerts, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, Back}},
+                          SendFolder, SendArticle, FirstPluginCommand, DamExport, Back}},
+      {"alerts", alerts, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, DamExport, Back}},
       {"monitoring inbox", inbox, {DeleteArticle, Properties, Copy, CopyArticle, Save, Print, LinkedArticles, Logbook,
-                                   SendArticle, FirstPluginCommand, Back}},
+                                   SendArticle, FirstPluginCommand, DamExport, Back}},
       {"monitoring tasks", tasks, {DeleteArticle, ZorbOpenCopy, ZorbCloseTask, ZorbMerge, SimilarDocuments, Logbook,
                                    SendArticle, MoveToMonitoringFolder, NoteOnArticle, RestoreToInbox,
-                                   FirstPluginCommand, Copy, CopyArticle, Save, Print}},
+                                   FirstPluginCommand, DamExport, Copy, CopyArticle, Save, Print}},
       {"appointments", events, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, LyrPlanExport,
-                                AddToFolderMenu, SendArticle, FirstPluginCommand, Back, OutlookEvent}},
+                                AddToFolderMenu, SendArticle, FirstPluginCommand, DamExport, Back, OutlookEvent}},
       {"Zorb switch", zorb, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, ZorbUpdate, ZorbOpenCopy,
-                             ZorbCorrect, ZorbMetadata, ZorbMerge, AddToFolderMenu, SendArticle, FirstPluginCommand,
+                             ZorbCorrect, ZorbMetadata, ZorbMerge, AddToFolderMenu, SendArticle, FirstPluginCommand, DamExport,
                              Back}},
       {"edition Kiv", kiv, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, EditionsMenu, ZorbOpenCopy,
-                            ZorbCorrect, AddToFolderMenu, SendArticle, FirstPluginCommand, Back}},
+                            ZorbCorrect, AddToFolderMenu, SendArticle, FirstPluginCommand, DamExport, Back}},
   };
   for (const Case& c : cases) EXPECT_EQ(Ids(ContextMenuEntries(c.context)), c.ids) << c.name;
 
@@ -165,6 +165,11 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
   EXPECT_EQ(menu[2], (TLMenuEntry{CopyArticle, false, TLMenuEntryKind::Command, 0, 588}));
   EXPECT_EQ(menu[7], (TLMenuEntry{SendArticle, false, TLMenuEntryKind::Command, 793, 28}));
   EXPECT_EQ(menu.back(), (TLMenuEntry{Back, true, TLMenuEntryKind::Command, 0, 587}));
+  const auto damEntry = [](const std::vector<TLMenuEntry>& entries) {
+    return *std::find_if(entries.begin(), entries.end(), [](const TLMenuEntry& e) { return e.id == DamExport; });
+  };
+  EXPECT_FALSE(damEntry(menu).group) << "it closes the plug-in's group";
+  EXPECT_TRUE(damEntry(ContextMenuEntries(alerts)).group) << "without the plug-in's commands it begins the group";
   const std::vector<TLMenuEntry> monitoring = ContextMenuEntries(tasks);
   EXPECT_EQ(monitoring[6].kind, TLMenuEntryKind::StationMenu);
   EXPECT_EQ(monitoring[8].captionId, 911u);

@@ -33,7 +33,7 @@ TEST(PaneFactory, MakesEveryKindAndAPlaceholderForPanesNotBuilt) {
     const char* className; // null: the factory makes nothing
   } cases[] = {{137, "CDlgStart"},           {972, "CDlgStartProducts"}, {973, "CDlgStartZavInfo"},
                {989, "CDlgStartTopItemsContainer"}, {139, "CDlgSearchCenter"}, {853, "CDlgSearchSettings"},
-               {143, "CDlgList"}, {145, "CDlgStatistics"}, {142, "CDlgVisualisation"}, {1429, "CDlgPlaceholder"},
+               {143, "CDlgList"}, {145, "CDlgStatistics"}, {142, "CDlgVisualisation"}, {1429, "CDlgWebView2Frame"},
                {921, "CDlgSimilarImageParameterPane"}, {698, "CDlgEntity"}, {923, "CDlgSimilarTreffer"}, {922, "CDlgGeocodingTreffer"},
                {181, "CSplitterListeUndText"}, {977, "CZavSplitterBase"}, {975, "CSplitterStartPage"},
                {1018, nullptr},               {4711, nullptr}};

@@ -8,9 +8,11 @@
 
 #include "Dialogs/ProgressWnd.h"
 #include "View/ZavView.h"
+#include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/NestedLoops.h"
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
@@ -128,6 +130,59 @@ TEST(Termination, WhileAProgressWindowPumpsInsideAPanesCommandTheFrameClosesAfte
   EXPECT_FALSE(frame->isVisible()) << "the frame closed once the command had returned";
   EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 1")));
   EXPECT_FALSE(pane) << "signing out took the pane down";
+  SetAppServices(&services.app);
+}
+
+// The session ends (the server closed it) while a pane's dialog runs its
+// loop: the sign-out waits until that loop has ended, as the program's close
+// does, and the dialogs shown beside the window go with the session.
+TEST(Termination, ASignOutInsideAPanesDialogWaitsForItsLoopAndClosesTheDialogsBesideTheWindow) {
+  Services services;
+  SigningOutApp app;
+  SetAppServices(&app);
+  auto frame = MakeFrame();
+  app.loggedIn = true;
+  frame->RebuildBarsAfterLogin();
+  frame->OpenStartProduct(0);
+  zuitest::pump(10);
+  QPointer<QWidget> pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
+  ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
+  app.frame = frame.get();
+  QPointer<QDialog> beside = new QDialog(frame.get()); // modeless, without a loop of its own
+  beside->show();
+  QPointer<QDialog> besideOfPane = new QDialog(pane);
+  besideOfPane->show();
+
+  QEventLoop mainLoop;
+  bool paneAliveWhenTheDialogReturned = false, signedOutUnderTheDialog = true;
+  int result = -1;
+  QTimer::singleShot(0, pane.data(), [&] {
+    QDialog dialog(pane); // on the stack, the pane's child
+    QTimer::singleShot(0, &dialog, [&] {
+      zui::postAppMessage(frame.get(), WM_ZAV_CONNECTIONERROR, app.sessionGeneration, 2);
+    });
+    result = dialog.exec();
+    paneAliveWhenTheDialogReturned = !pane.isNull();
+    signedOutUnderTheDialog = app.calls.contains(QStringLiteral("ResetSession 0"));
+  });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &mainLoop, [&] {
+    if (app.calls.contains(QStringLiteral("ResetSession 0"))) mainLoop.quit();
+  });
+  poll.start(10);
+  QTimer::singleShot(10000, &mainLoop, [&] { mainLoop.quit(); }); // a sign-out that never comes fails below
+  mainLoop.exec();
+
+  EXPECT_EQ(result, QDialog::Rejected) << "the sign-out ended the dialog's loop";
+  EXPECT_TRUE(paneAliveWhenTheDialogReturned) << "no pane is deleted under the dialog";
+  EXPECT_FALSE(signedOutUnderTheDialog);
+  EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 0")));
+  EXPECT_FALSE(pane) << "then the sign-out took the pane down";
+  ASSERT_TRUE(beside);
+  EXPECT_FALSE(beside->isVisible()) << "the dialog beside the window went with the session";
+  EXPECT_EQ(beside->result(), QDialog::Rejected);
+  EXPECT_FALSE(besideOfPane && besideOfPane->isVisible());
+  delete beside.data();
   SetAppServices(&services.app);
 }
 

@@ -7,6 +7,7 @@
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 
 #include "server/monitoring/StationService.h"
+#include "support/ObjectWithoutTypeInfo.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
@@ -14,6 +15,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,23 @@ TEST_F(GroupFixture, AClickOpensTheMembersBesideTheGroupSizedByTheBar) {
     QApplication::sendEvent(bar.get(), &escape);
     EXPECT_FALSE(popup->isVisible()) << "Escape";
   }
+}
+
+// While open, the popup watches every object of the process. Another
+// library's, built without type information (the web engine's), passes by
+// untouched: a cast of it would crash.
+TEST_F(GroupFixture, TheOpenPopupLetsTheEventsOfAnObjectWithoutTypeInformationPass) {
+  StoreGroup();
+  auto bar = Make();
+  CDlgNevoBtnContainer* popup = Open(*bar);
+  ASSERT_TRUE(popup && popup->isVisible());
+  ObjectWithoutTypeInfo foreign;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(foreign.Object(), &press);
+  QEvent other(QEvent::User);
+  QApplication::sendEvent(foreign.Object(), &other);
+  EXPECT_EQ(foreign.Events(), 2);
+  EXPECT_TRUE(popup->isVisible()) << "no window of ours was pressed";
 }
 
 TEST_F(GroupFixture, AMemberClickSendsToItAndClosesThePopup) {

@@ -26,6 +26,8 @@ class RecordingView : public IZeitbandView {
   }
   void FocusDateEdit(bool from) override { focused.push_back(from); }
   void ShowInvalidPeriod() override { ++invalidShown; }
+  bool IsShown() const override { return shown; }
+  bool shown = false;
   int scaleBuilt = 0, timesChanged = 0, userChanged = 0, invalidShown = 0;
   std::optional<COleDateTime> fromEdit, toEdit;
   std::vector<bool> focused;
@@ -217,6 +219,18 @@ TEST_F(ZeitbandModelTest, ATypedTimeTheBandCannotUseIsNeverSent) {
   EXPECT_NE(model.m_dtTo.GetStatus(), COleDateTime::valid);
   EXPECT_EQ(model.m_nInvalid & 2, 2);
   EXPECT_FALSE(model.IsInConsistentState());
+}
+
+// A shown band takes the preset of the from time's name in place of its own
+// object while it checks a typed date: the check goes on with the time the
+// band had, which nothing else held.
+TEST_F(ZeitbandModelTest, ATypedToDateIsCheckedWhileTheFromTimeBecomesItsPreset) {
+  StandardBand();
+  view.shown = true;
+  model.NewAbsValueEntered(MakeDate(2024, 8, 2, 9, 0), CZeitbandModel::kPartTo | CZeitbandModel::kPartTime, true);
+  EXPECT_EQ(Describe(model.m_VonZeit.m_pZeit), "HEUTE (2024-08-02 00:00)");
+  EXPECT_EQ(Describe(model.m_BisZeit.m_pZeit), "2024-08-02 09:00");
+  EXPECT_TRUE(model.IsInConsistentState());
 }
 
 TEST_F(ZeitbandModelTest, TypedDatesStayAbsoluteAndSnapOnlyOnTheTrack) {

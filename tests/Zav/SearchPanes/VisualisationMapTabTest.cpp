@@ -68,6 +68,7 @@ TEST_F(VisualisationMapTabTest, TheMapTabIsOfferedWithGeocodingAndMarksThePlaces
   for (const QPointF& at : map->Markers())
     EXPECT_TRUE(at == QPointF(13.405, 52.52) || at == QPointF(-0.1278, 51.5074)) << at.x() << ' ' << at.y();
   EXPECT_EQ(map->GetDataState(), zvis::kReady);
+  EXPECT_FALSE(map->Page()) << "no web page in this process: the tab draws the markers itself";
   EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(&control), QStringLiteral("visualisation_map_tab")).isEmpty());
 
   // The glacier stories name no coordinates.

@@ -139,14 +139,16 @@ class CDesktopFixture : public ::testing::Test {
   }
   // Zav signed in as demo from the command line, its search center bound and
   // its main window in focus (ASSERT_NO_FATAL_FAILURE around the call); more
-  // is added to its environment.
-  void StartSignedIn(const std::map<std::string, std::string>& more = {}) {
+  // is added to its environment. bound: the line of the search center awaited
+  // (another tab's when the user starts in one).
+  void StartSignedIn(const std::map<std::string, std::string>& more = {},
+                     const std::string& bound = "Search center 0 bound:") {
     std::map<std::string, std::string> environment{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}};
     environment.insert(more.begin(), more.end());
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")}, environment,
         std::string(), program);
-    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find(bound) != std::string::npos; },
                              std::chrono::seconds(120)))
         << anna.Log();
     window = display.Xdotool("search --onlyvisible --name Zavdesk");

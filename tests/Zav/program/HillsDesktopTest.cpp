@@ -238,9 +238,16 @@ TEST_F(HillsDesktopTest, TheThreeDTabsHillsTurnDrawAsWireframeAndALabelNarrowsTh
   Hover(label);
   EXPECT_TRUE(Until([&] { return Screen("hills-hover.png") != turned; })) << "the hover shows";
   const long before = LastHitCount();
-  display.Xdotool("mousemove --window " + window + " " + std::to_string(label.x()) + " " + std::to_string(label.y()) +
-                  " click --repeat 2 --delay 80 1");
-  ASSERT_TRUE(Until([&] { return LastHitCount() > 0 && LastHitCount() < before; })) << anna.Log();
+  const auto doubleClick = [&] {
+    display.Xdotool("mousemove --window " + window + " " + std::to_string(label.x()) + " " + std::to_string(label.y()) +
+                    " click --repeat 2 --delay 80 1");
+  };
+  const auto narrowed = [&] { return LastHitCount() > 0 && LastHitCount() < before; };
+  doubleClick();
+  // On a display loaded by many tests at once the two clicks may come too far
+  // apart to make a double click: it is given once more.
+  if (!zav->WaitFor(narrowed, std::chrono::seconds(20))) doubleClick();
+  ASSERT_TRUE(Until(narrowed)) << anna.Log();
   (void)Screen("hills-narrowed.png");
 }
 

@@ -5,8 +5,8 @@
 // the feed's new messages arriving in a list the user looks at, the film view
 // at the end of a long list, find reaching a row far down whose hits had not
 // loaded, each searched from the search center as a user does, and the hits
-// exported through the export plug-in beside the program. The screens are
-// saved as artefacts.
+// exported through the export plug-in beside the program and handed to the
+// server's plan page. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -22,12 +22,16 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -186,6 +190,65 @@ TEST_F(LongHitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsBy
   EXPECT_LE(Blocks() - before, 6);
 }
 
+// A measurement, not a check, run when ZAV_MEMORY_WALK is set (in the
+// optimised suites: the sanitizers' shadow memory would swamp the figure):
+// the resident set of the program before and after its title list is walked
+// by Page Down from the first row to the last, and, when
+// ZAV_MEMORY_WALK_PEER names the plain QTableView peer, the peer's on the
+// same display at the same size. The figures go to the artefact
+// memory-walk.txt.
+TEST_F(LongHitListDesktopTest, MemoryOfTheTitleListWalkedToItsEndByPageDown) {
+  if (!std::getenv("ZAV_MEMORY_WALK")) GTEST_SKIP() << "a measurement: ZAV_MEMORY_WALK=1 runs it";
+  Start(kEveryMessage);
+  const long hits = HitCount();
+  ASSERT_GE(hits, 100000) << anna.Log();
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ClickRow();
+  ASSERT_TRUE(Settled());
+  const std::int64_t blocksBefore = Blocks();
+  const long before = zav->ResidentKb();
+  // A hundred pages a call, then until the blocks they asked for have come
+  // and the screen has settled; the walk ends when a call changes nothing
+  // on the screen (the last row is the selected one).
+  std::string previous;
+  bool atEnd = false;
+  for (long call = 0; call < hits / 100 && !atEnd; ++call) {
+    Key("--delay 10 --repeat 100 Next");
+    std::int64_t seen = -1;
+    zav->WaitFor([&] {
+      const std::int64_t now = Blocks();
+      if (now == seen) return true;
+      seen = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return false;
+    });
+    ASSERT_TRUE(Settled());
+    std::string screen = zavtest::ReadFile(Artefact("hitlist-probe.png"));
+    atEnd = screen == previous;
+    previous = std::move(screen);
+  }
+  EXPECT_TRUE(atEnd) << "the walk did not reach the last row";
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-memory-walk-end.png")));
+  const long after = zav->ResidentKb();
+  const std::int64_t blocks = Blocks() - blocksBefore;
+  std::ostringstream figures;
+  figures << "zav hits " << hits << " blocks " << blocks << " rss_before_kb " << before << " rss_after_kb " << after
+          << " bytes_per_row " << (after - before) * 1024.0 / static_cast<double>(hits) << "\n";
+  if (const char* peer = std::getenv("ZAV_MEMORY_WALK_PEER")) {
+    const std::string out = Artefact("memory-walk-peer.txt");
+    const std::string command = "DISPLAY=" + display.Name() + " QT_QPA_PLATFORM=xcb '" + peer + "' " +
+                                std::to_string(hits) + " 1560x960 > '" + out + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream result(out);
+    std::string line;
+    std::getline(result, line);
+    figures << "peer " << line << "\n";
+  }
+  std::ofstream(Artefact("memory-walk.txt")) << figures.str();
+  std::cout << figures.str();
+}
+
 TEST_F(HitListDesktopTest, NewHitsOfTheFeedArriveWhileTheUserScrollsAndTheViewStays) {
   // The list keeps its place when hits arrive (the user does not ask to be taken to them).
   StoreSetting(u"ZavList\\Jump2NewMessage", 0);
@@ -253,8 +316,8 @@ TEST_F(HitListDesktopTest, TheRowMenuPutsAHitIntoAFolderWhoseTabThenShowsIt) {
   ASSERT_TRUE(OnRow("click 3")) << display.State();
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-rowmenu.png")));
-  // From the end of the menu: "Back", then the folder submenu, its first folder.
-  Key("Up Up Right");
+  // From the end of the menu: "Back", the asset export, then the folder submenu, its first folder.
+  Key("Up Up Up Right");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-foldermenu.png")));
   Key("Return");
@@ -570,6 +633,77 @@ TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
   KeyTo(box, "Return");
   EXPECT_TRUE(zav->WaitFor([&] { return !programtest::ShownWindows(display, "^Uvo-Zavdesk$").count(box); }, kLoaded))
       << "the box closed";
+}
+
+// The selected hits handed to the broadcaster's plan page from the row menu:
+// the plan dialog opens the server's page with the hits' keys, the user
+// signs in to the page, adds the keys to their plan, and the page's own
+// button, which sends the close message, closes the dialog.
+TEST_F(HitListDesktopTest, TheRowMenuHandsTheSelectedHitsToTheUsersPlanPageWhichClosesItsDialogWhenDone) {
+  const std::string port = std::to_string(Server().Server().MainPort());
+  WriteServerIni(Server().Server().MainPort(),
+                 "EXTRALOGGING=1\nLOGINLOG=1\n[LYRPLAN]\nEXPORTURL=http://127.0.0.1:" + port +
+                     "/lyrplan/import?keys=%s&charged=%s\n");
+  const std::size_t logged = Server().Log().size();
+  // The user keeps the variants' settings: the hand-over does not ask about them.
+  StoreSetting(u"Prefs\\MutationShowOptions", 0);
+  Start(kEveryMessage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  Key("shift+Down shift+Down");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(OnRow("click 3")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu.png")));
+  // From the end of the menu: "Zurück", "DAM-Export...", the folder submenu, then the plan page's entry.
+  Key("Up Up Up Up");
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-rowmenu-entry.png")));
+  Key("Return");
+  ASSERT_FALSE(Dialog("LYR-Newsroomportal").empty()) << display.State();
+  // The three selected hits arrived (with their variants), split by their charge.
+  static const std::regex kHandOver("lyrplan: ([0-9]+) keys without and ([0-9]+) with a charge handed over");
+  std::smatch match;
+  std::string serverLog;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    serverLog = Server().Log().substr(logged);
+    return std::regex_search(serverLog, match, kHandOver);
+  })) << Server().Log();
+  EXPECT_GE(std::stol(match[1]) + std::stol(match[2]), 3) << match[0];
+  const std::optional<programtest::ScreenRect> area = Shown("CDlgLyrPlanExport");
+  ASSERT_TRUE(area.has_value());
+  // A click on the page's empty lower part gives it the focus; the Tab key
+  // then reaches its controls in order.
+  const auto focusPage = [&] {
+    display.Xdotool("mousemove " + std::to_string(area->x + area->width / 2) + " " +
+                    std::to_string(area->y + area->height - 120) + " click 1");
+  };
+  const auto serverLogHas = [&](const std::string& line) {
+    return zav->WaitFor([&] { return Server().Log().find(line, logged) != std::string::npos; });
+  };
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-signin.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Type("demo");
+  Key("Tab");
+  Type("geheim");
+  Key("Return");
+  ASSERT_TRUE(serverLogHas("lyrplan: \"demo\" signed in")) << Server().Log().substr(logged);
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-page.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Key("Return");
+  ASSERT_TRUE(serverLogHas("keys added to the plan of \"demo\"")) << Server().Log().substr(logged);
+  EXPECT_GE(Server().Server().WebPages().Plans().PlanOf("demo").size(), 3u) << "the hits are in demo's plan";
+  ASSERT_TRUE(CDesktopFixture::Settled("lyrplan-added.png")) << anna.Log();
+  focusPage();
+  Key("Tab");
+  Key("Return");
+  EXPECT_TRUE(Gone("LYR-Newsroomportal")) << display.State();
+  EXPECT_NE(anna.Log().find("Plan page closed its dialog: the close message"), std::string::npos)
+      << "the page's button, not OK, closed it\n" << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("lyrplan-closed.png")));
 }
 
 } // namespace

@@ -364,7 +364,8 @@ TEST_F(VisualisationDesktopTest, TheEntityPaneListsThePersonsOfTheClusteredSearc
 }
 
 // Where the installation geocodes, the pane offers a map tab after the
-// others: markers at the places of the search's hits.
+// others: markers at the places of the search's hits, on the server's map
+// page.
 TEST_F(VisualisationDesktopTest, TheMapTabMarksThePlacesOfTheSearchsHits) {
   WriteServerIni(VisualisationServer().Server().MainPort(), "[ZAV]\nGEOCODINGACTIVE=1\n");
   ASSERT_NO_FATAL_FAILURE(StartSignedIn());
@@ -389,6 +390,13 @@ TEST_F(VisualisationDesktopTest, TheMapTabMarksThePlacesOfTheSearchsHits) {
     const std::string log = anna.Log();
     return std::regex_search(log, kMarkers);
   })) << anna.Log();
+  std::smatch found;
+  const std::string log = anna.Log();
+  ASSERT_TRUE(std::regex_search(log, found, kMarkers));
+  // The page drew them and told the map so.
+  const std::string onPage = "Map page shows " + found[1].str() + " markers";
+  ASSERT_TRUE(Until([&] { return anna.Log().find(onPage) != std::string::npos; })) << anna.Log();
+  EXPECT_TRUE(Shown("MapGeocodingPage")) << display.State();
   ASSERT_TRUE(Settled("vis-map.png"));
 }
 

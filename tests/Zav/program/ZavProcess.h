@@ -151,6 +151,13 @@ class ZavProcess {
     return true;
   }
   std::optional<int> ExitCode() const { return m_status; }
+  // The program's resident set in KiB (VmRSS of its status), -1 when unknown.
+  long ResidentKb() const {
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
   // Whether the running program ignores the signal (the SigIgn mask of its status).
   bool Ignores(int signal) const {
     std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");

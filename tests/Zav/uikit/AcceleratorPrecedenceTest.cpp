@@ -1,10 +1,12 @@
 #include "uikit/AcceleratorPrecedence.h"
 #include "uikit/Commands.h"
 
+#include "support/ObjectWithoutTypeInfo.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -51,6 +53,20 @@ TEST(AcceleratorPrecedence, TheKeyRunsTheCommandBeforeTheMenuTitleWhileTheComman
   QTest::keyClick(w.edit, Qt::Key_M, Qt::AltModifier);
   EXPECT_EQ(w.pane.executed.size(), 2u);
   w.menu->close();
+}
+
+// The application-wide filters see every object of the process. One of a
+// library built without type information (the web engine's) must get its
+// keys untouched: a call or cast through it stops the sanitizer build.
+TEST(AcceleratorPrecedence, KeysOfAnObjectWithoutTypeInformationPassByTheFilters) {
+  MenuWindow w;
+  ObjectWithoutTypeInfo foreign;
+  for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress}) {
+    QKeyEvent key(type, Qt::Key_N, Qt::AltModifier);
+    QCoreApplication::sendEvent(foreign.Object(), &key);
+  }
+  EXPECT_EQ(foreign.Events(), 2);
+  EXPECT_TRUE(w.pane.executed.empty()) << "a key of another window runs no command of this one";
 }
 
 } // namespace

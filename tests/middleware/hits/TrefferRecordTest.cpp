@@ -61,6 +61,49 @@ TEST(TrefferRecordTest, AHandedOverRecordsFieldsAreFoundByTheirWholeName) {
   EXPECT_EQ(fields.Get(u"A"), u"2");
 }
 
+// The record's texts and fields share one block: changing one keeps the
+// others, a value may come from the block itself, a copy is its own, and
+// texts past 65,535 characters keep their places.
+TEST(TrefferRecordTest, TheTextsAndFieldsBlockKeepsEachPieceThroughChangesAndCopies) {
+  TrefferRecord record;
+  record.title = u"T";
+  record.context = u"U\nV";
+  record.fields = {u"A=1", u"B=2"};
+  char16_t art = 0;
+  CTrefferFields fields;
+  ASSERT_TRUE(ParseTrefferRecord(&record, art, fields));
+  fields.SetText(CTrefferFields::kPreview, u"P\nQ"); // a text set as it is keeps its line feed
+  fields.Set(u"C", fields.Lookup(u"A"));              // a value read from the block being replaced
+  fields.Set(u"A", u"neu");
+  const CTrefferFields copy = fields;
+  fields.SetText(CTrefferFields::kTitle, u"");
+  fields.Set(u"B", u"");
+  for (const CTrefferFields* f : {&copy, static_cast<const CTrefferFields*>(&fields)}) {
+    const bool original = f == &copy;
+    SCOPED_TRACE(original ? "copy" : "changed");
+    EXPECT_EQ(f->Text(CTrefferFields::kTitle), original ? u"T" : u"");
+    EXPECT_EQ(f->Text(CTrefferFields::kPreview), u"P\nQ");
+    EXPECT_EQ(f->Text(CTrefferFields::kContext), u"U\u00BFBRV");
+    EXPECT_EQ(f->Size(), 3u);
+    EXPECT_EQ(f->Get(u"A"), u"neu");
+    EXPECT_EQ(f->Get(u"B"), original ? u"2" : u"");
+    EXPECT_EQ(f->Get(u"C"), u"1");
+  }
+
+  const std::u16string longText(70000, u'x');
+  TrefferRecord large;
+  large.title = longText;
+  large.fields = {u"NOTIZ=" + CString(longText), u"Z=ende"};
+  ASSERT_TRUE(ParseTrefferRecord(&large, art, fields));
+  EXPECT_EQ(fields.Text(CTrefferFields::kTitle).size(), longText.size());
+  EXPECT_EQ(fields.Lookup(u"NOTIZ").size(), longText.size());
+  EXPECT_EQ(fields.Get(u"Z"), u"ende");
+  fields.Clear();
+  EXPECT_EQ(fields.Size(), 0u);
+  EXPECT_EQ(fields.Text(CTrefferFields::kTitle), u"");
+  EXPECT_EQ(fields.HeapBytes(), 0u);
+}
+
 TEST(TrefferRecordTest, PriorityTypeAndNumbersConvertAsTheServerWritesThem) {
   const std::pair<char16_t, PrioLevel> prios[] = {{u'\0', Normal}, {u'B', Blitz}, {u'1', Blitz}, {u'V', Vorrang},
                                                   {u'2', Vorrang}, {u'E', Eilt},  {u'3', Eilt},  {u'A', Alarm},

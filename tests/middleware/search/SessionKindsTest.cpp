@@ -313,6 +313,12 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
     ASSERT_EQ(event->get_m_MeldungsKey(&key), S_OK);
     EXPECT_GT(number.Length(), 0u);
     EXPECT_EQ(CString(zav::com::BstrView(number)), CString(zav::com::BstrView(key)));
+    // Its text is read as a message's: the title and what the calendar says of it, no refusal.
+    CComBSTR text;
+    ASSERT_EQ(event->get_m_Text(&text), S_OK);
+    const CString shown(zav::com::BstrView(text));
+    EXPECT_NE(shown.Find(u"onzert"), -1) << shown.ToUtf8();
+    EXPECT_EQ(server.Core().Counters().Calls("r_GetMeldung"), 1);
   }
   EXPECT_TRUE(HasPeriod(Result(first)));
 

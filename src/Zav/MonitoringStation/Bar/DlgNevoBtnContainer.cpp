@@ -5,6 +5,7 @@
 #include "MonitoringStation/Bar/NevoButtonDrop.h"
 #include "MonitoringStation/Bar/NevoDlgBar.h"
 #include "uikit/AppMessage.h"
+#include "uikit/WatchedWidget.h"
 
 #include <QContextMenuEvent>
 #include <QApplication>
@@ -355,7 +356,7 @@ void CDlgNevoBtnContainer::hideEvent(QHideEvent* event) {
 }
 
 bool CDlgNevoBtnContainer::eventFilter(QObject* watched, QEvent* event) {
-  if (isVisible() && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+  if (isVisible() && event->type() == QEvent::MouseButtonPress && zui::WatchedWidget(watched)) {
     const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
     const bool onOwner = m_owner && QRect(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size()).contains(at);
     if (!frameGeometry().contains(at) && !onOwner) ClosePopup();
@@ -364,9 +365,12 @@ bool CDlgNevoBtnContainer::eventFilter(QObject* watched, QEvent* event) {
     ClosePopup();
     return true;
   }
-  auto* member = dynamic_cast<CNevoButtonDropOnly*>(watched);
-  if (!member || std::find(m_members.begin(), m_members.end(), member) == m_members.end())
-    return QWidget::eventFilter(watched, event);
+  // A member is found by its address: the filter sees every object of the
+  // process, and a cast of another library's object is not safe.
+  const auto found = std::find_if(m_members.begin(), m_members.end(),
+                                  [watched](CNevoButtonDropOnly* m) { return static_cast<QObject*>(m) == watched; });
+  if (found == m_members.end()) return QWidget::eventFilter(watched, event);
+  CNevoButtonDropOnly* member = *found;
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

@@ -2,6 +2,11 @@
 
 #include "SearchPanes/Related/HitLocationMap.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "utility/Registry.h"
+
+#include <QUrl>
+
+#include <algorithm>
 
 #include <array>
 
@@ -19,6 +24,14 @@ constexpr std::array<Name, 4> kNames = {{{"onclick", kOnClick, 2, true},
                                          {"GetMapBound", kGetMapBound, 4, false},
                                          {"updatePushpins", kUpdatePushpins, 0, false}}};
 
+// Only a host and port: a setting never steers the page's path or query.
+bool IsPlainHost(const QString& host) {
+  if (host.isEmpty() || host.contains(QLatin1Char(' '))) return false;
+  const QUrl probe(QStringLiteral("http://") + host, QUrl::StrictMode);
+  return probe.isValid() && !probe.host().isEmpty() && probe.path().isEmpty() && !probe.hasQuery() &&
+         !probe.hasFragment() && probe.userInfo().isEmpty();
+}
+
 const Name* NameOf(int id) {
   for (const Name& name : kNames)
     if (name.id == id) return &name;
@@ -33,6 +46,30 @@ QString PageAddress(const QString& host, double lat, double lon, int zoom) {
       .arg(lat, 0, 'f', 6)
       .arg(lon, 0, 'f', 6)
       .arg(zoom);
+}
+
+QString MapPageHost() {
+  const QString configured =
+      QString::fromUtf16(CRegistry::GetPrivateProfileStringEx(u"ZAV", u"MAPHOST", u"").GetString()).trimmed();
+  if (IsPlainHost(configured)) return configured;
+  const QString server =
+      QString::fromUtf16(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"HOST0", u"").GetString()).trimmed();
+  const LONG port = CRegistry::GetPrivateProfileLong(u"NETWORK", u"PORT", 80);
+  const QString host = port == 80 || port <= 0 || port > 65535 ? server : server + QLatin1Char(':') + QString::number(port);
+  return IsPlainHost(host) ? host : QStringLiteral("localhost");
+}
+
+std::optional<QPointF> MarkerCentre(const QStringList& markerArguments) {
+  if (markerArguments.size() < 2) return std::nullopt;
+  double west = 180, east = -180, south = 90, north = -90;
+  for (qsizetype i = 0; i + 1 < markerArguments.size(); i += 2) {
+    const double lon = markerArguments[i].toDouble(), lat = markerArguments[i + 1].toDouble();
+    west = std::min(west, lon);
+    east = std::max(east, lon);
+    south = std::min(south, lat);
+    north = std::max(north, lat);
+  }
+  return QPointF((west + east) / 2, (south + north) / 2);
 }
 
 QStringList MarkerArguments(IZavSuche* search) {

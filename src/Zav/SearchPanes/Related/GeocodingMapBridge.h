@@ -6,6 +6,7 @@
 // updatePushpins) by their dispatch ids, with their arguments converted.
 #include "middleware/interfaces/IZavSuche.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -22,10 +23,20 @@ enum DispatchId : int { kUnknown = -1, kOnClick = 1, kOnMouseOver = 2, kGetMapBo
 // "http://<host>/OpenLayers/zav-map.html?lat=%f&lon=%f&zoom=%d&marker=0"; host as "name[:port]".
 QString PageAddress(const QString& host, double lat, double lon, int zoom);
 
+// The map page's host as "name[:port]": [ZAV] MAPHOST when it names one
+// (a value with a path, query, user or blank is not taken), else the
+// server the program signs in to ([NETWORK] HOST0 on its PORT), which
+// serves the page beside its calls.
+QString MapPageHost();
+
 // Longitude and latitude texts ("%f"), longitude first, of the hits that
 // carry a map address, in the search's order: at most kMaxMarkers pairs.
 // Reads the hits (a server call for those not loaded): run it on a worker.
 QStringList MarkerArguments(IZavSuche* search);
+
+// The middle of the markers' extent as longitude (x) and latitude (y):
+// where the page is centred; none without a marker.
+std::optional<QPointF> MarkerCentre(const QStringList& markerArguments);
 
 // The name's dispatch id: exact, case-sensitive; kUnknown for any other name.
 int DispatchIdOf(const QString& name);

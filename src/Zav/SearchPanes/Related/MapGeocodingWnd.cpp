@@ -1,18 +1,22 @@
 #include "SearchPanes/Related/MapGeocodingWnd.h"
 
 #include "FrameManager/AppServices.h"
+#include "SearchPanes/Related/DlgGeocodingTrefferlisteMap.h"
 #include "SearchPanes/Related/GeocodingMapBridge.h"
 #include "SearchPanes/Related/MapGeocodingPicture.h"
 #include "app/bridges/SearchThreadWork.h"
 #include "uikit/Color.h"
 
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 #include <memory>
 
 namespace {
 
 struct MarkerAnswer {
+  QStringList texts;
   std::vector<QPointF> markers;
 };
 
@@ -38,7 +42,8 @@ void CMapGeocodingWnd::SetSearch(IZavSuche* search) {
   m_fetching = true;
   auto work = [held = CComPtr<IZavSuche>(search), self, generation] {
     auto answer = std::make_unique<zui::PayloadOf<MarkerAnswer>>(MarkerAnswer{});
-    const QStringList texts = geomap::MarkerArguments(held.get());
+    answer->value.texts = geomap::MarkerArguments(held.get());
+    const QStringList& texts = answer->value.texts;
     for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
       answer->value.markers.emplace_back(texts[i].toDouble(), texts[i + 1].toDouble());
     zui::postAppMessage(self, WM_MAP_MARKERS_DONE, generation, 0, std::move(answer));
@@ -53,8 +58,11 @@ void CMapGeocodingWnd::SetSearch(IZavSuche* search) {
 void CMapGeocodingWnd::ResetData() {
   ++m_generation; // an answer on its way belongs to the search before
   m_markers.clear();
+  m_markerTexts.clear();
   m_fetching = false;
   m_failed = false;
+  m_pageWaiting = false;
+  if (m_page) m_page->hide(); // the hint shows until the next search's markers
 }
 
 int CMapGeocodingWnd::GetDataState() {
@@ -70,9 +78,40 @@ LRESULT CMapGeocodingWnd::onAppMessage(zui::AppMessage& message) {
   if (!answer || message.wParam != m_generation) return 1; // an earlier search's
   m_fetching = false;
   m_markers = std::move(answer->markers);
+  m_markerTexts = std::move(answer->texts);
   AppServices().TimestampLog(QStringLiteral("Map tab %1 markers").arg(m_markers.size()));
+  m_pageWaiting = !m_markers.empty();
+  if (isVisible()) ShowOnPage();
   update();
   return 1;
+}
+
+void CMapGeocodingWnd::ShowOnPage() {
+  if (!m_pageWaiting || m_noPage) return;
+  if (!m_page) {
+    // Made when first needed: the web engine starts only for a map that is looked at.
+    m_page = std::make_unique<CDlgGeocodingTrefferlisteMap>(this);
+    m_page->setObjectName(QStringLiteral("MapGeocodingPage"));
+    if (!m_page->Pane()) {
+      m_page.reset();
+      m_noPage = true;
+      return;
+    }
+  }
+  m_pageWaiting = false;
+  m_page->setGeometry(rect());
+  m_page->show();
+  m_page->ShowMarkers(m_markerTexts);
+}
+
+void CMapGeocodingWnd::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  ShowOnPage();
+}
+
+void CMapGeocodingWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_page) m_page->setGeometry(rect());
 }
 
 std::unique_ptr<IVisualisationPicture> CMapGeocodingWnd::TakePicture(QSize size, const QString&) {

@@ -1,8 +1,10 @@
 #pragma once
 // The visualisation's map: markers at the places of the shown search's hits
-// (at most a hundred), drawn on a plain canvas around them. The places are
-// read on a worker (the hits may have to come from the server) and posted
-// back with the generation of the search they belong to.
+// (at most a hundred) on the map host's page where this process shows web
+// pages, else drawn on a plain canvas around them (and always so for a
+// copy or a print). The places are read on a worker (the hits may have to
+// come from the server) and posted back with the generation of the search
+// they belong to.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 
@@ -10,11 +12,13 @@
 #include "uikit/AppMessage.h"
 
 #include <QPointF>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class CDlgGeocodingTrefferlisteMap;
 class CZavVisualisationAbstractDlg;
 
 constexpr UINT WM_MAP_MARKERS_DONE = 41463; // wParam: the generation of the request
@@ -39,13 +43,25 @@ class CMapGeocodingWnd : public QWidget, public IGenericVisualisationWnd, public
   // Longitude (x) and latitude (y) of each marker, in the search's order.
   const std::vector<QPointF>& Markers() const { return m_markers; }
   bool IsFetching() const { return m_fetching; }
+  // The map page showing the markers; null where no web page can be shown
+  // or before the first markers were shown.
+  CDlgGeocodingTrefferlisteMap* Page() const { return m_page.get(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Hands the markers to the page (made the first time) while shown.
+  void ShowOnPage();
+
   std::function<bool(std::function<void()>)> m_runWorker;
   std::vector<QPointF> m_markers;
+  QStringList m_markerTexts; // the same as the page takes them
+  std::unique_ptr<CDlgGeocodingTrefferlisteMap> m_page;
+  bool m_noPage = false;      // this process shows no web pages
+  bool m_pageWaiting = false; // markers not yet handed to the page
   WPARAM m_generation = 0;
   bool m_fetching = false;
   bool m_failed = false;

@@ -58,6 +58,9 @@ class IMainFrame : public IOverlaySurface {
   virtual void ResetAfterLogout() = 0;
   // The start page in one of its modes (0 to 3, login / sign-on / logout).
   virtual void ShowStartPage(int mode) = 0;
+  // The server's start page in the login window's web frame, once the
+  // middleware that names its address is active (the frame is made before).
+  virtual void ShowServerStartPage() {}
   // Selects the start tab of a new session: the first tab of the type, else
   // of the first type 0 to 6 that has one, else a new tab of type 0; false
   // when none could be opened.

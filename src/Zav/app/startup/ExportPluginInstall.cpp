@@ -52,10 +52,12 @@ CExportPluginBridge::Host ExportPluginHost(HWND mainFrame) {
 
 void ForgetExportPluginLoad() { ++g_loadGeneration; }
 
-void InstallExportPlugin(HWND mainFrame) {
+void InstallExportPlugin(HWND mainFrame) { InstallExportPlugin(mainFrame, QCoreApplication::applicationDirPath()); }
+
+void InstallExportPlugin(HWND mainFrame, const QString& folder) {
   const unsigned generation = ++g_loadGeneration;
-  const QString folder = QCoreApplication::applicationDirPath();
   CExportPluginBridge::Host host = ExportPluginHost(mainFrame);
+  host.pluginFolder = folder;
   // The file checks, the library's loading and its own start are disk work
   // and foreign code: a worker does them while the sign-in goes on, and the
   // plug-in's targets appear once the window's thread has installed it.

@@ -8,8 +8,12 @@
 #include "Export/ExportPluginBridge.h"
 #include "uikit/WinDefs.h"
 
+#include <QString>
+
 // mainFrame: where the plug-in's recall requests are posted.
 void InstallExportPlugin(HWND mainFrame);
+// The same for the plug-in in another folder (a test's: the program's own is shared).
+void InstallExportPlugin(HWND mainFrame, const QString& folder);
 // The sign-out: a load still under way served the session that ended.
 void ForgetExportPluginLoad();
 // What the program gives the bridge: the export's own progress window (not

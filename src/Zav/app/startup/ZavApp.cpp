@@ -311,6 +311,9 @@ void CZavApp::ShowStartPageBanner() {
   m_connection->put_m_ClientLanguage(CComBSTR(m_languageCode));
   m_connection->FetchBannerData(CComBSTR(u"")); // no banner is no error
   m_loginPane->Refresh();
+  // The web frame beside the login fields was made before the middleware
+  // could name the server's start page.
+  if (m_mainFrame) m_mainFrame->ShowServerStartPage();
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"Start page banner for language %s", m_languageCode);
 }
 

@@ -241,6 +241,9 @@ class CZavApp : public QObject, public IConnectionEventTarget {
   bool OpenPdfDocument(const CString& file);
   void FreeDisplaySearchRequest() { m_pendingRequest.reset(); }
   CDisplaySearchRequest* PendingDisplayRequest() { return m_pendingRequest.get(); }
+  // A display search a start page link asks for, handled as one another
+  // instance hands over; while logged out it waits for the login.
+  bool OnStartPageDisplayRequest(const CDisplaySearchRequest& request);
 
   // ---- Commands
   void OnAppAbout();
@@ -317,6 +320,12 @@ class CZavApp : public QObject, public IConnectionEventTarget {
   CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
   BOOL IsLoggedIn() const { return m_bLoggedIn; }
   const CString& LoggedInUserName() const { return m_userName; }
+  // The last user's name and customer number of the saved login (the name
+  // kept when one is given); no password is read.
+  void LastUserAndCustomer(CString& user, LONG& customerNumber) {
+    LONG mode = 0;
+    ReadLastUser(user, mode, &customerNumber);
+  }
   bool GeocodingActive() const { return m_geocodingActive != 0; }
   bool ExternSearchAllowed() const { return m_externSearchAllowed != 0; }
   // Every video may be played: set so, or a decoder for MPEG-2 was found at start-up.

@@ -25,6 +25,12 @@ bool CInstanceRequests::OnDisplayRequest(const CDisplaySearchRequest& request) {
   return true;
 }
 
+bool CZavApp::OnStartPageDisplayRequest(const CDisplaySearchRequest& request) {
+  m_pendingRequest = std::make_unique<CDisplaySearchRequest>(request);
+  if (!IsLoggedIn()) m_showRequestAfterLogin = true;
+  return !m_mainFrame || m_mainFrame->OnDisplayRequest(request);
+}
+
 std::string CInstanceRequests::PaneLayout() {
   return m_app.m_mainFrame ? PaneLayoutReport(m_app.m_mainFrame->FrameWindow()) : std::string();
 }

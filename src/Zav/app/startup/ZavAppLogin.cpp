@@ -119,7 +119,10 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
 
   LONG customer = 0;
   if (FAILED(m_connection->GetKundenNummer(&customer))) customer = 0;
-  SaveLastLogin(user, password, customer, m_rememberMode);
+  // Under single sign-on the "password" is the provider's access token: only
+  // the user's name is kept, and a password remembered before is removed.
+  if (SsoConfigured()) SaveLastLogin(user, CString(), customer, 0);
+  else SaveLastLogin(user, password, customer, m_rememberMode);
   m_userName = user;
   m_password = password;
 

@@ -66,13 +66,18 @@ std::size_t ShiftIndex(std::uint64_t n) {
   return kShape.leadIn + static_cast<std::size_t>((n - kShape.leadIn) % kShape.cycle);
 }
 
-// Thirty-two bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
+// Sixty-four bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
 // whatever the optimiser's vectorising level; the bytes before and behind them
-// in steps of 16, 8, 4, 2 and 1. Where the processor has AVX2 a clone of the
-// loop adds a whole lane vector in one step.
+// in steps of 32, 16, 8, 4, 2 and 1. Where the processor has AVX-512 for byte
+// lanes a clone of the loop adds a whole lane vector in one step, one with AVX2
+// in two.
 // (A vector size taken from a template argument is dropped by GCC: one type a width.)
 template <std::size_t kWidth>
 struct LanesOf;
+template <>
+struct LanesOf<64> {
+  using Type = BYTE __attribute__((vector_size(64)));
+};
 template <>
 struct LanesOf<32> {
   using Type = BYTE __attribute__((vector_size(32)));
@@ -109,10 +114,11 @@ template <bool Forward, std::size_t kWidth>
   }
 }
 
-// The first n bytes (n below 32), widest steps first.
+// The first n bytes (n below 64), widest steps first.
 template <bool Forward>
 [[gnu::always_inline]] inline void ApplyShiftsToFew(BYTE* bytes, const BYTE* shifts, std::size_t n) {
   std::size_t i = 0;
+  if (n & 32) ApplyShiftsAt<Forward, 32>(bytes + i, shifts + i), i += 32;
   if (n & 16) ApplyShiftsAt<Forward, 16>(bytes + i, shifts + i), i += 16;
   if (n & 8) ApplyShiftsAt<Forward, 8>(bytes + i, shifts + i), i += 8;
   if (n & 4) ApplyShiftsAt<Forward, 4>(bytes + i, shifts + i), i += 4;
@@ -123,9 +129,9 @@ template <bool Forward>
 // In line into each clone below, so that the clone's instruction set applies.
 template <bool Forward>
 [[gnu::always_inline]] inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
-  constexpr std::size_t kLane = 32;
+  constexpr std::size_t kLane = 64;
   std::size_t i = 0;
-  // Up to a 32-byte boundary first: a vector store across a cache line's end
+  // Up to a 64-byte boundary first: a vector store across a cache line's end
   // costs about two, and the additions cannot overlap.
   if (n >= 2 * kLane) {
     i = (kLane - reinterpret_cast<std::uintptr_t>(bytes) % kLane) % kLane;
@@ -143,7 +149,7 @@ template <bool Forward>
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZAV_SCRAMBLE_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZAV_SCRAMBLE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ZAV_SCRAMBLE_CLONES
 #endif

@@ -33,6 +33,7 @@ int COvClient::OpenUtf16(const HttpParams& params) {
   m_lastErrorStep = nullptr;
   m_open = false;
   if (!m_pool.Create(kPoolSize)) return RPC_ERR_NO_MEMORY;
+  m_pool.KeepBlocksOnReset(kKeptPoolBytes);
   if (const int status = m_transport->Open(&m_pool, params); status != RPC_OK) {
     m_lastError = m_transport->LastSystemError();
     m_lastErrorStep = m_transport->LastStep();

@@ -25,6 +25,11 @@ class COvClient {
  public:
   using Sleeper = std::function<void(DWORD milliseconds)>;
   static constexpr std::uint32_t kPoolSize = 100000;
+  // What the pool keeps from call to call beyond its first block: a call's
+  // request, reply and decoded records up to a reply of some 10,000 hits, which
+  // then take no block of the heap. The memory stays in the process's heap
+  // either way (CMemPool::PrepareProcessHeap).
+  static constexpr std::uint32_t kKeptPoolBytes = 32u << 20;
 
   COvClient();
   // A client over another carriage and with another way of pausing between

@@ -62,7 +62,10 @@ std::vector<TLMenuEntry> ContextMenuEntries(const TLMenuContext& c) {
     add(NoteOnArticle, false, c.kiv ? kStringMemo : kStringNote);
     add(RestoreToInbox);
   }
-  if (c.paneType != 2 && c.paneType != 3) add(FirstPluginCommand, true, 0, 0, K::PluginCommands);
+  const bool pluginCommands = c.paneType != 2 && c.paneType != 3;
+  if (pluginCommands) add(FirstPluginCommand, true, 0, 0, K::PluginCommands);
+  // The asset-management export closes the exports; without the plug-in's it begins their group.
+  add(DamExport, !pluginCommands);
   if (!monitoring) add(Back, true, 0, kStringEsc);
   if (c.displayMode == 7) add(OutlookEvent, true);
   if (c.displayMode == 5) {

@@ -4,6 +4,7 @@
 #include "HitList/Control/HitListSettings.h"
 #include "FrameManager/ListCommands.h"
 #include "HitList/Shared/ListDialog/ListMenuRules.h"
+#include "HitList/Shared/ListDialog/PictureListPresentation.h"
 #include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "Controls/common/DesktopOpenRule.h"
 #include "Export/AppointmentExport.h"
@@ -113,6 +114,11 @@ bool CZavTrefferListeDlg::OnUpdateExportCommand(zui::CmdUI& ui) {
     return true;
   }
   if (id == DamExport) {
+    // The gallery exports its current picture's hit, and decides by that.
+    if (PictureListShown()) {
+      m_pActive->OnUpdateCmdUI(ui);
+      return true;
+    }
     IAppCore* app = AppCore();
     ui.Enable(app && app->Connection() && HasSelection());
     return true;
@@ -145,7 +151,10 @@ bool CZavTrefferListeDlg::OnExportCommand(UINT id) {
     return true;
   }
   if (id == DamExport) {
-    ExportToDam();
+    if (auto* gallery = PictureListShown() ? dynamic_cast<CPictureListPresentation*>(m_PictureList.get()) : nullptr)
+      gallery->Gallery().onCommand(id);
+    else
+      ExportToDam();
     return true;
   }
   return false;

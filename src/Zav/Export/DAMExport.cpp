@@ -48,8 +48,13 @@ CDAMExport::CDAMExport(CComPtr<IZavHttpService> service, IZavTreffer* hit)
   if (m_service) Check(m_service->ClearParams());
 }
 
+namespace {
+constexpr QLatin1String kPicturePath("PicPath");
+} // namespace
+
 bool CDAMExport::SetParam(const QString& name, const QString& value) {
   if (!m_service) return false;
+  if (name.compare(kPicturePath, Qt::CaseInsensitive) == 0) m_callerSendsPicture = true;
   Check(m_service->SetParam(Bstr(name), Bstr(value)));
   return true;
 }
@@ -75,7 +80,15 @@ void CDAMExport::AddHitParams() {
     Check(m_hit->put_m_MeldungsFormat(TavexCustom));
     Check(m_hit->get_m_Text(&text));
   }
-  CHttpParamList(Text(text)).ApplyTo(m_service);
+  CHttpParamList prepared(Text(text));
+  if (m_callerSendsPicture) {
+    prepared.ApplyTo(m_service);
+    return;
+  }
+  CHttpParamList withoutPicture;
+  for (const auto& [name, value] : prepared.Pairs())
+    if (name.compare(kPicturePath, Qt::CaseInsensitive) != 0) withoutPicture.AddParam(name, value);
+  withoutPicture.ApplyTo(m_service);
 }
 
 bool CDAMExport::CallService() {

@@ -31,6 +31,8 @@ class CDAMExport {
   bool SetServiceName(const QString& name);
   // Adds the hit's prepared parameters, sends and keeps the answer; true only
   // for status 200. A missing service object is a failure: nothing is sent.
+  // The hit's picture address goes only with a picture the caller sends: a
+  // picture the user did not choose to export never leaves the program.
   bool CallService();
 
   // A number as the service reads it: "%f" in the C locale, whatever the
@@ -48,4 +50,6 @@ class CDAMExport {
   CComPtr<IZavTreffer> m_hit;
   CComPtr<IZavHttpService> m_service;
   bool m_serviceNameSet = false;
+  // Whether the caller sends a picture: only then may the hit's own picture address go too.
+  bool m_callerSendsPicture = false;
 };

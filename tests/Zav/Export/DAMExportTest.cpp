@@ -73,6 +73,14 @@ TEST(DAMExport, SendsCallerThenHitParametersAndRestoresTheFormat) {
       << "the hit's prepared value overwrites the caller's";
   EXPECT_EQ(hit->format, VollFormatHTML);
   EXPECT_EQ(call.m_resultText, "<ok/>");
+
+  // Without a picture of the caller's (the user cleared "Export"), the hit's
+  // picture address stays out: the picture never goes unasked.
+  auto unpictured = CFakeHttpService::Make();
+  CDAMExport without(CComPtr<IZavHttpService>(unpictured), hit);
+  without.SetParam("comment", "c");
+  EXPECT_TRUE(without.CallService());
+  EXPECT_EQ(unpictured->sentParams, (Pairs{{"comment", "c"}, {"Titel", "Wahl"}}));
 }
 
 TEST(DAMExport, EdgeCases) {

@@ -15,6 +15,8 @@
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/results/SessionSuche.h"
 #include "middleware/search/WatchThis.h"
+
+#include <atomic>
 #include "middleware/session/SessionObjects.h"
 #include "middleware/sources/Quelle.h"
 #include "middleware/sources/Thema.h"
@@ -72,6 +74,14 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   CRechercheCore* SetParentRecherche(CRechercheCore* parent);
   void SetDestroyOnServer(bool destroy) { m_DestroyOnServer = destroy; }
   USHORT RechercheId() const { return m_RechercheId; }
+  // The server session a search of this one runs in now: once this session is
+  // spent, its searches run in clones of their own, and a cancel must reach the
+  // clone's session, not this one's (read from any thread).
+  USHORT RunningServerRechercheId() const {
+    const USHORT clone = m_runningCloneId.load();
+    return clone ? clone : m_RechercheId;
+  }
+  void SetRunningClone(USHORT rechercheId) { m_runningCloneId = rechercheId; }
   bool OnServer() const { return m_OnServer; }
   ISessionSuche* Suche() const { return m_pSuche; }
   // The session's COM identity.
@@ -219,6 +229,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   USHORT m_PollingInterval = 0;
   bool m_OnServer = true;
   USHORT m_RechercheId = 0;
+  std::atomic<USHORT> m_runningCloneId{0}; // the clone's session while its search runs
   std::vector<CComPtr<IZavSuchvorlage>> m_Suchergebnisse;
   std::vector<LONG> m_SuchergebnisAnzahl;
   CComPtr<IZavRecherche> m_pParentRef;

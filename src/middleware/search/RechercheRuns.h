@@ -102,6 +102,11 @@ HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool n
       return S_OK;
     }
     clone->SetParentRecherche(self.m_pParent ? self.m_pParent : &self);
+    struct RunningClone {
+      Kind& session;
+      ~RunningClone() { session.SetRunningClone(0); }
+    } running{self};
+    self.SetRunningClone(id);
     const HRESULT hr = run(static_cast<Kind&>(*clone));
     // The result object keeps the clone alive; the list knows it while it lives.
     if (clone->m_pSuche) self.AdoptIntoList(*clone);

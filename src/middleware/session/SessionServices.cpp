@@ -4,6 +4,7 @@
 // customer number's neighbours and the cleanup of monitoring messages.
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/Recherche.h"
 #include "middleware/session/LoginCalls.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "middleware/valuelists/ValueListHost.h"
@@ -68,7 +69,9 @@ HRESULT CZavConnection::CancelRecherche(IZavRecherche* recherche) {
   if (!recherche) return S_OK;
   return zav::com::Guard([&]() -> HRESULT {
     USHORT id = 0;
-    recherche->get_m_RechercheId(&id);
+    // The search may run in a clone of the session: its server session is the one to end.
+    if (const auto* session = dynamic_cast<const CRechercheCore*>(recherche)) id = session->RunningServerRechercheId();
+    else recherche->get_m_RechercheId(&id);
     IRecheProcedures* cancelClient = m_Clients.research[kCancelClient].get();
     if (!cancelClient) return S_OK;
     // The cancel client of its own: the search to end may hold the main one.

@@ -16,6 +16,9 @@
 #include "server/monitoring/MonitoringStore.h"
 #include "server/monitoring/StationService.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace templatetest;
@@ -384,6 +387,27 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
             E_POINTER);
 
   ExpectRepair(*dynamic_cast<CRechercheTermin*>(session.get()), kTermine, u"Repariere Termine", u"Termine repariert");
+
+  // A further search runs in a clone of its own, held here on the server: a
+  // cancel meanwhile goes to the clone's server session, not the spent one.
+  const auto* core = dynamic_cast<const CRechercheCore*>(static_cast<IZavRechercheTermin*>(session));
+  ASSERT_NE(core, nullptr);
+  const USHORT own = core->RechercheId();
+  EXPECT_EQ(core->RunningServerRechercheId(), own);
+  server.Core().Faults().Set({zav::server::FaultKind::Hold, "r_DoRechercheTermin", 0, "", 0, 0});
+  CComPtr<IZavSuche> held;
+  std::thread running([&] { session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &held); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (core->RunningServerRechercheId() == own && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const USHORT runningIn = core->RunningServerRechercheId();
+  EXPECT_NE(runningIn, own) << "the search runs in a clone's server session";
+  const auto cancels = server.Core().Counters().Calls("r_Cancel");
+  EXPECT_EQ(connection().CancelRecherche(session), S_OK);
+  EXPECT_EQ(server.Core().Counters().Calls("r_Cancel"), cancels + 1);
+  server.Core().Faults().Clear();
+  running.join();
+  EXPECT_EQ(core->RunningServerRechercheId(), own) << "once it has ended, the session's own again";
 }
 
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {

@@ -39,19 +39,29 @@ class SigningOutApp : public TestApp {
   QEventLoop* mainLoop = nullptr;
 };
 
-TEST(Termination, WhileAnErrorBoxIsOpenOverAPaneMenuTheFrameClosesOnceTheLoopsHaveEnded) {
+// Signed in with a search tab shown: its search center is the pane that
+// signing out takes down with its tab.
+class Termination : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppServices(&app);
+    frame = MakeFrame();
+    app.loggedIn = true;
+    frame->RebuildBarsAfterLogin();
+    frame->OpenStartProduct(0);
+    zuitest::pump(10);
+    pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
+    ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
+  }
+  void TearDown() override { SetAppServices(&services.app); }
+
   Services services;
   SigningOutApp app;
-  SetAppServices(&app);
-  auto frame = MakeFrame();
-  app.loggedIn = true;
-  frame->RebuildBarsAfterLogin();
-  frame->OpenStartProduct(0);
-  zuitest::pump(10);
-  // The search tab's search center, which signing out takes down with its tab.
-  QPointer<QWidget> pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
-  ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
+  std::unique_ptr<CMainFrame> frame;
+  QPointer<QWidget> pane;
+};
 
+TEST_F(Termination, WhileAnErrorBoxIsOpenOverAPaneMenuTheFrameClosesOnceTheLoopsHaveEnded) {
   QEventLoop mainLoop; // the program's main loop
   app.frame = frame.get();
   app.mainLoop = &mainLoop;
@@ -83,24 +93,12 @@ TEST(Termination, WhileAnErrorBoxIsOpenOverAPaneMenuTheFrameClosesOnceTheLoopsHa
   EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 1")));
   EXPECT_TRUE(app.calls.contains(QStringLiteral("PostQuit")));
   EXPECT_FALSE(pane) << "signing out took the pane down";
-  SetAppServices(&services.app);
 }
 
 // A pane's command shows a progress window that pumps the events itself (no
 // loop of its own): the termination that arrives in the pump waits, as for a
 // loop, until the command has returned, and the frame closes after it.
-TEST(Termination, WhileAProgressWindowPumpsInsideAPanesCommandTheFrameClosesAfterTheCommand) {
-  Services services;
-  SigningOutApp app;
-  SetAppServices(&app);
-  auto frame = MakeFrame();
-  app.loggedIn = true;
-  frame->RebuildBarsAfterLogin();
-  frame->OpenStartProduct(0);
-  zuitest::pump(10);
-  QPointer<QWidget> pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
-  ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
-
+TEST_F(Termination, WhileAProgressWindowPumpsInsideAPanesCommandTheFrameClosesAfterTheCommand) {
   QEventLoop mainLoop;
   app.frame = frame.get();
   app.mainLoop = &mainLoop;
@@ -130,23 +128,12 @@ TEST(Termination, WhileAProgressWindowPumpsInsideAPanesCommandTheFrameClosesAfte
   EXPECT_FALSE(frame->isVisible()) << "the frame closed once the command had returned";
   EXPECT_TRUE(app.calls.contains(QStringLiteral("ResetSession 1")));
   EXPECT_FALSE(pane) << "signing out took the pane down";
-  SetAppServices(&services.app);
 }
 
 // The session ends (the server closed it) while a pane's dialog runs its
 // loop: the sign-out waits until that loop has ended, as the program's close
 // does, and the dialogs shown beside the window go with the session.
-TEST(Termination, ASignOutInsideAPanesDialogWaitsForItsLoopAndClosesTheDialogsBesideTheWindow) {
-  Services services;
-  SigningOutApp app;
-  SetAppServices(&app);
-  auto frame = MakeFrame();
-  app.loggedIn = true;
-  frame->RebuildBarsAfterLogin();
-  frame->OpenStartProduct(0);
-  zuitest::pump(10);
-  QPointer<QWidget> pane = frame->View()->findChild<QWidget*>(QStringLiteral("CDlgSearchCenter"));
-  ASSERT_TRUE(pane && pane->isVisible()) << "a search tab is shown";
+TEST_F(Termination, ASignOutInsideAPanesDialogWaitsForItsLoopAndClosesTheDialogsBesideTheWindow) {
   app.frame = frame.get();
   QPointer<QDialog> beside = new QDialog(frame.get()); // modeless, without a loop of its own
   beside->show();
@@ -183,7 +170,6 @@ TEST(Termination, ASignOutInsideAPanesDialogWaitsForItsLoopAndClosesTheDialogsBe
   EXPECT_EQ(beside->result(), QDialog::Rejected);
   EXPECT_FALSE(besideOfPane && besideOfPane->isVisible());
   delete beside.data();
-  SetAppServices(&services.app);
 }
 
 } // namespace

@@ -454,6 +454,18 @@ TEST(ViewOutputTest, SaveAsProposesTheNameTheListGivesTheChosenPartElseTheTitle)
 
 // A print run to its end: a Kiv print returns while its pages are gathered
 // on the worker, and its result comes with their posted answer.
+// The Kiv edition's frame services for as long as it lives.
+struct KivEditionScope {
+  KivEditionScope() {
+    services.SetEdition(u"Kiv"_qs);
+    SetFrameServices(&services);
+  }
+  ~KivEditionScope() { SetFrameServices(nullptr); }
+  KivEditionScope(const KivEditionScope&) = delete;
+  KivEditionScope& operator=(const KivEditionScope&) = delete;
+  CDefaultFrameServices services;
+};
+
 PrintResult PrintToTheEnd(CFMViewBase& view, CFMViewBase::PrintCommand command) {
   std::optional<PrintResult> ended;
   view.OnDirectPrintEnded([&](PrintResult result) { ended = result; });
@@ -472,14 +484,7 @@ PrintResult PrintToTheEnd(CFMViewBase& view, CFMViewBase::PrintCommand command) 
 // pages; another pane prints nothing. Its preview shows those pages.
 TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
-  struct KivScope {
-    KivScope() {
-      services.SetEdition(u"Kiv"_qs);
-      SetFrameServices(&services);
-    }
-    ~KivScope() { SetFrameServices(nullptr); }
-    CDefaultFrameServices services;
-  } kiv;
+  const KivEditionScope kiv;
   struct Case {
     DWORD parts;
     int printPane; // 0 the text, 1 the list, 2 another pane, 3 the list until the dialog
@@ -548,14 +553,7 @@ TEST(ViewOutputTest, TheKivEditionPrintsTheMessagesAsThePanesPages) {
 // the pages.
 TEST(ViewOutputTest, TheKivEditionPrintsBatchDocumentsNumberedFromOneInEachRun) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
-  struct KivScope {
-    KivScope() {
-      services.SetEdition(u"Kiv"_qs);
-      SetFrameServices(&services);
-    }
-    ~KivScope() { SetFrameServices(nullptr); }
-    CDefaultFrameServices services;
-  } kiv;
+  const KivEditionScope kiv;
   Fixture f;
   f.view.printPane = &f.view.list;
   const HtmlPrintFrame frame{u"<p>#prefix# #count#</p>"_qs, u"p { color: black; }"_qs, QImage()};
@@ -630,14 +628,7 @@ TEST(ViewOutputTest, TheKivEditionPrintsBatchDocumentsNumberedFromOneInEachRun) 
 // to stop; a second print meanwhile does not start.
 TEST(ViewOutputTest, TheKivPrintGathersItsTextsWhileTheWindowGoesOnAnswering) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
-  struct KivScope {
-    KivScope() {
-      services.SetEdition(u"Kiv"_qs);
-      SetFrameServices(&services);
-    }
-    ~KivScope() { SetFrameServices(nullptr); }
-    CDefaultFrameServices services;
-  } kiv;
+  const KivEditionScope kiv;
   struct Progress : IOutputProgress {
     bool IsCancelled() override {
       ++asked;
@@ -698,14 +689,7 @@ TEST(ViewOutputTest, TheKivPrintGathersItsTextsWhileTheWindowGoesOnAnswering) {
 // program ending): the print ends at once, prints nothing and touches
 // nothing of the view; the worker is told to stop.
 TEST(ViewOutputTest, AViewGoneWhileTheKivPrintGathersEndsThePrintUntouched) {
-  struct KivScope {
-    KivScope() {
-      services.SetEdition(u"Kiv"_qs);
-      SetFrameServices(&services);
-    }
-    ~KivScope() { SetFrameServices(nullptr); }
-    CDefaultFrameServices services;
-  } kiv;
+  const KivEditionScope kiv;
   Fixture f;
   QFile::remove(f.pdf);
   auto view = std::make_unique<TestView>();

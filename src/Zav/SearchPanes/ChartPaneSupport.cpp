@@ -2,10 +2,13 @@
 
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameIds.h"
+#include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchPanes/SearchPaneSettings.h"
+#include "SearchPanes/VisualisationControlDlg.h"
 #include "app/helpers/HitHelpers.h"
+#include "uikit/Color.h"
 #include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -46,4 +49,25 @@ bool ChangeChartPaneState(CZavDialogBase& pane, int state) {
       center && !center->CanCloseSearchInput())
     return false;
   return listText ? listText->ChangePaneState(1) : true;
+}
+
+VisAppearance ChartViewAppearance(IFrameServices& services, int tabColourOption, const QFont& font) {
+  auto color = [&services](int option) { return services.GetColor(option); };
+  auto orSystem = [](COLORREF value, int system) { return value == static_cast<COLORREF>(-1) ? zui::GetSysColor(system) : value; };
+  VisAppearance a;
+  a.tabBack = color(tabColourOption);
+  a.viewBack = color(3);
+  a.selBack = color(6);
+  a.text = color(0);
+  a.hoverLabel = color(49);
+  a.selection = {orSystem(color(2), zui::COLOR_HIGHLIGHTTEXT), orSystem(color(6), zui::COLOR_HIGHLIGHT),
+                 orSystem(color(2), zui::COLOR_BTNTEXT), orSystem(color(6), zui::COLOR_BTNFACE)};
+  a.fill = color(4);
+  a.fillNoFocus = color(5);
+  a.line = color(7);
+  a.solid = color(8);
+  a.hillBase = color(9);
+  a.hillPeak = color(10);
+  a.font = font;
+  return a;
 }

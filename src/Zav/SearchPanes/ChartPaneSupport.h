@@ -7,7 +7,15 @@
 #include "platform/WinTypes.h"
 
 class CZavDialogBase;
+class IFrameServices;
+class QFont;
 class QWidget;
+struct VisAppearance;
+
+// The colours and font the views take, from the user's colour options; the
+// tab's background is the option tabColourOption, an unset selection colour
+// the system's.
+VisAppearance ChartViewAppearance(IFrameServices& services, int tabColourOption, const QFont& font);
 
 // Runs the command of the pane's main window with the focus on the pane;
 // false without a main view.

@@ -55,27 +55,6 @@ IZavSuche* EfPick(ef::Which which, IZavSuche* search, IZavSuche* parent) {
   return which == ef::Which::Search ? search : which == ef::Which::Parent ? parent : nullptr;
 }
 
-// The colours the views of the clusters and time tabs take, as in the visualisation pane.
-VisAppearance EfViewAppearance(IFrameServices& services, const QFont& font) {
-  auto color = [&services](int option) { return services.GetColor(option); };
-  auto orSystem = [](COLORREF value, int system) { return value == static_cast<COLORREF>(-1) ? zui::GetSysColor(system) : value; };
-  VisAppearance a;
-  a.tabBack = color(kEfColour);
-  a.viewBack = color(3);
-  a.selBack = color(6);
-  a.text = color(0);
-  a.hoverLabel = color(49);
-  a.selection = {orSystem(color(2), zui::COLOR_HIGHLIGHTTEXT), orSystem(color(6), zui::COLOR_HIGHLIGHT),
-                 orSystem(color(2), zui::COLOR_BTNTEXT), orSystem(color(6), zui::COLOR_BTNFACE)};
-  a.fill = color(4);
-  a.fillNoFocus = color(5);
-  a.line = color(7);
-  a.solid = color(8);
-  a.hillBase = color(9);
-  a.hillPeak = color(10);
-  a.font = font;
-  return a;
-}
 
 // The commands the extra features answer themselves; print and save go on to the main view.
 bool EfOwnCommand(UINT id) { return id == zefcmd::kClusterKey || id == zefcmd::kCopy || (id >= 32821 && id <= 32826); }
@@ -145,7 +124,7 @@ bool CDlgExtraFeatures::UpdateAppearance() {
   if (m_windows) {
     CEfFeatureWindows::Appearance look;
     look.font = zui::toQFont(services.GetFont(kEfFont));
-    look.views = EfViewAppearance(services, look.font);
+    look.views = ChartViewAppearance(services, kEfColour, look.font); // as in the visualisation pane
     look.tabSelected = services.GetColor(kEfColourTabSelected);
     look.tabNormal = services.GetColor(kEfColourTabNormal);
     m_windows->UpdateAppearance(look);

@@ -102,26 +102,7 @@ bool CDlgVisualisation::UpdateAppearance() {
 }
 
 VisAppearance CDlgVisualisation::PaneAppearance() {
-  IFrameServices& services = FrameServices();
-  auto color = [&services](int option) { return services.GetColor(option); };
-  // An unset selection colour is the system's.
-  auto orSystem = [](COLORREF value, int system) { return value == static_cast<COLORREF>(-1) ? zui::GetSysColor(system) : value; };
-  VisAppearance a;
-  a.tabBack = color(kColorDlgVisualisation);
-  a.viewBack = color(3);
-  a.selBack = color(6);
-  a.text = color(0);
-  a.hoverLabel = color(49);
-  a.selection = {orSystem(color(2), zui::COLOR_HIGHLIGHTTEXT), orSystem(color(6), zui::COLOR_HIGHLIGHT),
-                 orSystem(color(2), zui::COLOR_BTNTEXT), orSystem(color(6), zui::COLOR_BTNFACE)};
-  a.fill = color(4);
-  a.fillNoFocus = color(5);
-  a.line = color(7);
-  a.solid = color(8);
-  a.hillBase = color(9);
-  a.hillPeak = color(10);
-  a.font = font();
-  return a;
+  return ChartViewAppearance(FrameServices(), kColorDlgVisualisation, font());
 }
 
 TimeInterval CDlgVisualisation::GetDesiredTimeInterval() {

@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -145,7 +147,12 @@ class ZavProcess {
   bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
-      if (!Running() || std::chrono::steady_clock::now() > end) return condition();
+      if (!Running()) return condition();
+      if (std::chrono::steady_clock::now() > end) {
+        if (condition()) return true;
+        DumpStacksOnce();
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -167,8 +174,28 @@ class ZavProcess {
   }
 
  private:
+  // A wait that ran out while the program still runs: every thread's stack
+  // on the test's error output, so a stalled program shows where it stands.
+  // Once a process; nothing without a debugger on the machine.
+  void DumpStacksOnce() {
+    if (m_stacksDumped || m_pid <= 0 || ::access("/usr/bin/gdb", X_OK) != 0) return;
+    m_stacksDumped = true;
+    const std::string command = "timeout -k 5 90 /usr/bin/gdb -nx -batch -p " + std::to_string(m_pid) +
+                                " -ex 'set pagination off' -ex 'thread apply all bt 40' 2>/dev/null";
+    std::string stacks;
+    if (FILE* gdb = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, gdb)) > 0 && stacks.size() < (1u << 20);)
+        stacks.append(buffer, n);
+      ::pclose(gdb);
+    }
+    std::cerr << "---- Zav (pid " << m_pid << ") still runs after the wait; its threads:\n" << stacks
+              << "---- end of the threads\n";
+  }
+
   pid_t m_pid = -1;
   std::optional<int> m_status;
+  bool m_stacksDumped = false;
 };
 
 template <class Condition>

@@ -473,9 +473,23 @@ TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar
   ASSERT_TRUE(ShowExtraFeaturesTab(1));
   const auto time = Shown("TimeDistribution");
   ASSERT_TRUE(time);
+  // The newest bar that holds hits, where the chart drew it last: the corpus is dated back from the
+  // time its store was made, so which day that is, and its hits, depend on when the test runs.
+  static const std::regex kBar("Time chart newest bar with hits [0-9]+ at (-?[0-9]+),(-?[0-9]+) to (-?[0-9]+),(-?[0-9]+)");
+  std::smatch bar;
+  std::string drawn;
+  ASSERT_TRUE(Until([&] {
+    drawn = anna.Log();
+    return std::regex_search(drawn, kBar);
+  })) << "the chart drew no bar with hits\n" << drawn;
+  for (auto it = std::sregex_iterator(drawn.begin(), drawn.end(), kBar); it != std::sregex_iterator(); ++it) bar = *it;
+  const int barX = (std::stoi(bar[1]) + std::stoi(bar[3])) / 2;
+  const int barY = (std::stoi(bar[2]) + std::stoi(bar[4])) / 2;
+  ASSERT_TRUE(barX > 0 && barX < time->width && barY > 0 && barY < time->height) << bar[0];
   const long lists = HitLists();
-  ClickAt(*time, time->width * 158 / 1000, time->height - 60); // the 7th, the day with 4 hits
-  ASSERT_TRUE(Until([&] { return HitLists() > lists && LastHitCount() == 4; })) << LastHitCount() << anna.Log();
+  ClickAt(*time, barX, barY);
+  ASSERT_TRUE(Until([&] { return HitLists() > lists && LastHitCount() > 0 && LastHitCount() < 23; }))
+      << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-period-chosen.png"));
   // The step's pane: its time tab shows the period chosen, and its bar offers Back.
   ASSERT_TRUE(ShowExtraFeaturesTab(1));

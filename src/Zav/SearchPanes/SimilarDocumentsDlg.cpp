@@ -14,6 +14,7 @@
 #include "uikit/Strings.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -152,20 +153,21 @@ class CSimilarListArea : public QWidget {
       painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_owner->StatusText());
       return;
     }
-    const int rowHeight = std::max(kIconSize, painter.fontMetrics().height() + 10);
+    const int rowHeight = m_owner->TitleRowHeight();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    int top = inner.top();
-    std::size_t row = 0;
-    // Whole rows only; the rest below takes the colour of the next row.
-    for (; row < titles.size() && top + rowHeight <= inner.bottom() + 1; ++row, top += rowHeight) {
-      const QRect line(inner.left(), top, inner.width(), rowHeight);
+    const std::vector<QRect> rows = CSimilarDocumentsDlg::TitleRows(inner, rowHeight, titles.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const QRect& line = rows[row];
       painter.fillRect(line, row % 2 ? odd : even);
       icon.paint(&painter, QRect(line.left() + 5, line.top() + (rowHeight - kIconSize) / 2, kIconSize, kIconSize));
       const QRect text = line.adjusted(5 + kIconSize + 5, 0, -2, 0);
       painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        painter.fontMetrics().elidedText(titles[row], Qt::ElideRight, text.width()));
     }
-    if (top <= inner.bottom()) painter.fillRect(QRect(inner.left(), top, inner.width(), inner.bottom() + 1 - top), row % 2 ? odd : even);
+    // The rest below the last whole row takes the colour of the next row.
+    const int top = rows.empty() ? inner.top() : rows.back().bottom() + 1;
+    if (top <= inner.bottom())
+      painter.fillRect(QRect(inner.left(), top, inner.width(), inner.bottom() + 1 - top), rows.size() % 2 ? odd : even);
   }
   void DrawPictures(QPainter& painter, const QRect& inner, const std::vector<QImage>& pictures) {
     const QColor thumbnailFrame = zui::toQColor(m_owner->Colour(5, RGB(0x80, 0x80, 0x80)));
@@ -721,6 +723,20 @@ void CSimilarDocumentsDlg::Refresh(bool force, bool done) {
   if (!isVisible() && !force) return;
   m_list->update();
   update();
+}
+
+int CSimilarDocumentsDlg::TitleRowHeight() const {
+  QFont bold = m_list->font();
+  bold.setBold(true);
+  return std::max(kIconSize, QFontMetrics(bold, m_list).height() + 10);
+}
+
+std::vector<QRect> CSimilarDocumentsDlg::TitleRows(const QRect& inner, int rowHeight, std::size_t titles) {
+  std::vector<QRect> rows;
+  if (rowHeight < 1) return rows;
+  for (int top = inner.top(); rows.size() < titles && top + rowHeight <= inner.top() + inner.height(); top += rowHeight)
+    rows.emplace_back(inner.left(), top, inner.width(), rowHeight);
+  return rows;
 }
 
 std::vector<QRect> CSimilarDocumentsDlg::PictureTiles(const QRect& inner, std::size_t pictures) {

@@ -11,6 +11,7 @@
 // the tab's next step.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include "middleware/interfaces/IZavRechercheCross.h"
@@ -99,6 +100,10 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   // Where the grid puts its tiles in an inner area of the size: tiles of the same
   // square size, left to right and top to bottom, whole rows only.
   static std::vector<QRect> PictureTiles(const QRect& inner, std::size_t pictures);
+  // Where the list area puts the titles in an inner area: whole rows from the
+  // top, one for each title as long as another fits.
+  static std::vector<QRect> TitleRows(const QRect& inner, int rowHeight, std::size_t titles);
+  int TitleRowHeight() const;
   QString WatchThisText() const;
   bool HitIsWatched() const { return m_watched; }
   QWidget* ListArea() const;

@@ -333,9 +333,14 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   if (textRunning && !m_restartAfterCancel) {
     m_cancelledGeneration = m_generation;
     m_restartAfterCancel = true;
+    m_cancelledSearchOver = false;
     CComPtr<IZavRecherche> session;
     m_recherche->QueryInterface(&session);
-    m_services.runWorker([cancel = m_services.cancelSearch, session] { cancel(session.get()); });
+    const HWND self = zui::windowId(this);
+    m_cancelInFlight = m_services.runWorker([cancel = m_services.cancelSearch, session, self] {
+      cancel(session.get());
+      zui::postAppMessage(self, WM_SIMILAR_CANCEL_DONE, 0, 0);
+    });
   }
   ++m_generation;
   m_searching = m_restartAfterCancel && hit;
@@ -589,12 +594,9 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_SIMILAR_DONE) {
     SimilarAnswer* answer = message.payloadAs<SimilarAnswer>();
     if (m_restartAfterCancel && message.wParam == m_cancelledGeneration) {
-      // The cancelled search is over: its answer is dropped and the current hit's search starts.
-      m_restartAfterCancel = false;
-      m_searching = false;
-      m_searched = false;
-      if (m_hit && m_active) DoSimilarSearch(m_hit.get());
-      Refresh(false, false);
+      // The cancelled search is over: its answer is dropped.
+      m_cancelledSearchOver = true;
+      RestartAfterCancel();
       return 1;
     }
     if (!answer || message.wParam != m_generation) return 1; // an earlier hit's
@@ -621,6 +623,11 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
     Refresh(false, true);
     return 1;
   }
+  if (message.message == WM_SIMILAR_CANCEL_DONE) {
+    m_cancelInFlight = false;
+    RestartAfterCancel();
+    return 1;
+  }
   if (message.message == WM_SIMILAR_WATCHTHIS_DONE) {
     WatchThisAnswer* answer = message.payloadAs<WatchThisAnswer>();
     if (!answer || message.wParam != m_watchGeneration) return 1;
@@ -630,6 +637,17 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
     return 1;
   }
   return 0;
+}
+
+// The current hit's search starts once the cancelled one has ended and the
+// server has the cancel.
+void CSimilarDocumentsDlg::RestartAfterCancel() {
+  if (!m_restartAfterCancel || m_cancelInFlight || !m_cancelledSearchOver) return;
+  m_restartAfterCancel = false;
+  m_searching = false;
+  m_searched = false;
+  if (m_hit && m_active) DoSimilarSearch(m_hit.get());
+  Refresh(false, false);
 }
 
 // ----- WatchThis and the settings -----

@@ -656,7 +656,9 @@ void CSimilarDocumentsDlg::OnWatchThis() {
   if (!m_hit || !m_suche || m_watchBusy || !m_services.runWorker) return;
   CComPtr<IZavRecherche> recherche;
   if (FAILED(m_suche->get_m_Recherche(&recherche)) || !recherche) return;
-  const CComPtr<IZavSuchvorlageCross> vorlage = m_templates[UseTextSimilarity(m_hit) ? 0 : 1];
+  // The template of the kind the hit was searched by: asking the hit again
+  // could mean a server call on this thread.
+  const CComPtr<IZavSuchvorlageCross> vorlage = m_templates[m_kind & 1];
   const WPARAM generation = ++m_watchGeneration;
   const HWND self = zui::windowId(this);
   m_watchBusy = true;

@@ -65,7 +65,7 @@ zavbench::CDemoConnection& Demo() {
 
 // The server calls an iteration made, as counters.
 struct CServerCalls {
-  static constexpr const char* kProcedures[] = {"r_DoRechercheCrossRe", "r_GetTreffer", "r_GetTrefferVD",
+  static constexpr const char* kProcedures[] = {"r_DoRechercheCrossRe", "r_Cancel", "r_GetTreffer", "r_GetTrefferVD",
                                                 "r_GetTrefferDokPEXVD"};
   CServerCalls() {
     for (std::size_t i = 0; i < std::size(kProcedures); ++i) m_before[i] = Demo().ServerCalls(kProcedures[i]);

@@ -260,7 +260,8 @@ TEST(SimilarDocumentsRules, APictureIsComparedByItsPictureOnlyWhereItsSourceAllo
 
 // Sources: the open list's own in the usual mode, the press-release source
 // alone in mode 2 or when the list has none. The period: the one the hit
-// was found in, else the weeks before its day; without either no search.
+// was found in, else the weeks before its day; without either, or without
+// the list's search, no search.
 TEST(SimilarDocumentsRules, TheTemplateTakesTheListsSourcesOrThePressReleaseSourceAloneInModeTwo) {
   struct Case {
     const char* name;
@@ -326,6 +327,13 @@ TEST(SimilarDocumentsRules, TheTemplateTakesTheListsSourcesOrThePressReleaseSour
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(605));
   EXPECT_FALSE(none.window->StoredTemplate(0));
+  // Without the list's search there is nothing to take the sources from.
+  none.window->SetSuche(nullptr);
+  boxes.answer(IDOK);
+  none.window->SetTreffer(none.Hit(u"DPA", {u"MELDUNGSKEY=4", u"DATUM=20240710120000"}), QString());
+  EXPECT_EQ(none.started, 0);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(606));
 }
 
 // Titles from the last hit of the result upwards, as many whole rows as the

@@ -12,13 +12,13 @@
 // designed delay rather than for work. The aim is at most 1.1 times the peer.
 //
 // The user-interface thread's latency while similar searches run: a probe
-// posts an event to that thread a millisecond after the last one was handled
-// and keeps how long each waited, while the window is handed two hits in a
-// row (the first hit's search ended on the server, the second searched once
-// the first is over) until the second's titles are painted. Its max and 99th
-// percentile stand beside the same probe while the hit list's command runs
-// the same similar search and shows it, and while the thread idles. The aim
-// is a max below 16 ms, one frame.
+// posts an event to that thread every millisecond (from a thread of its own,
+// while none is waiting) and keeps how long each waited, while the window is
+// handed two hits in a row (the first hit's search ended on the server, the
+// second searched once the first is over) until the second's titles are
+// painted. Its max and 99th percentile stand beside the same probe while the
+// hit list's command runs the same similar search and shows it, and while
+// the thread idles. The aim is a max below 16 ms, one frame.
 #include "DemoConnection.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
@@ -31,7 +31,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -230,38 +229,47 @@ void BM_PeerSimilarSearchOfTheHitListsCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerSimilarSearchOfTheHitListsCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
-// Events posted to the user-interface thread one after the other, the next a
-// millisecond after the last was handled: how long each waited there.
+// Events posted to the user-interface thread from a thread of the probe's
+// own, one a millisecond while none is waiting, each stamped when posted:
+// how long each waited there. Posted from outside, a stall of the thread
+// keeps its event waiting and so shows in full.
 class CLatencyProbe : public QObject {
  public:
   static constexpr QEvent::Type kProbe = static_cast<QEvent::Type>(QEvent::User + 518);
+  ~CLatencyProbe() override { Stop(); }
   void Start() {
     m_running = true;
-    Post();
+    m_pacer = std::thread([this] {
+      while (m_running) {
+        if (!m_waiting.exchange(true)) QCoreApplication::postEvent(this, new CProbeEvent);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
   }
-  void Stop() { m_running = false; }
+  void Stop() {
+    m_running = false;
+    if (m_pacer.joinable()) m_pacer.join();
+  }
   const std::vector<double>& WaitsMs() const { return m_waits; }
 
  protected:
   bool event(QEvent* e) override {
     if (e->type() != kProbe) return QObject::event(e);
-    m_waits.push_back(static_cast<double>(m_posted.nsecsElapsed()) / 1e6);
-    m_pending = false;
-    if (m_running) QTimer::singleShot(1, this, [this] { Post(); });
+    const auto waited = std::chrono::steady_clock::now() - static_cast<CProbeEvent*>(e)->posted;
+    m_waits.push_back(std::chrono::duration<double, std::milli>(waited).count());
+    m_waiting = false;
     return true;
   }
 
  private:
-  void Post() {
-    if (!m_running || m_pending) return; // one probe event at a time
-    m_pending = true;
-    m_posted.start();
-    QCoreApplication::postEvent(this, new QEvent(kProbe));
-  }
-  QElapsedTimer m_posted;
-  std::vector<double> m_waits;
-  bool m_running = false;
-  bool m_pending = false;
+  struct CProbeEvent : QEvent {
+    CProbeEvent() : QEvent(kProbe) {}
+    std::chrono::steady_clock::time_point posted = std::chrono::steady_clock::now();
+  };
+  std::vector<double> m_waits; // the user-interface thread's
+  std::atomic<bool> m_running{false};
+  std::atomic<bool> m_waiting{false};
+  std::thread m_pacer;
 };
 
 double Percentile(std::vector<double> values, double share) {

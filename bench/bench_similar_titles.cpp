@@ -10,6 +10,15 @@
 // until the page in view has its hits. Neither side counts the question box
 // nor the wait dialog's start barrier, both of which wait for a person or a
 // designed delay rather than for work. The aim is at most 1.1 times the peer.
+//
+// The user-interface thread's latency while similar searches run: a probe
+// posts an event to that thread every millisecond (from a thread of its own,
+// while none is waiting) and keeps how long each waited, while the window is
+// handed two hits in a row (the first hit's search ended on the server, the
+// second searched once the first is over) until the second's titles are
+// painted. Its max and 99th percentile stand beside the same probe while the
+// hit list's command runs the same similar search and shows it, and while
+// the thread idles. The aim is a max below 16 ms, one frame.
 #include "DemoConnection.h"
 #include "HitListSearch.h"
 #include "OffscreenBenchMain.h"
@@ -20,6 +29,8 @@
 #include "middleware/interfaces/IZavConnection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,7 +64,7 @@ zavbench::CDemoConnection& Demo() {
 
 // The server calls an iteration made, as counters.
 struct CServerCalls {
-  static constexpr const char* kProcedures[] = {"r_DoRechercheCrossRe", "r_GetTreffer", "r_GetTrefferVD",
+  static constexpr const char* kProcedures[] = {"r_DoRechercheCrossRe", "r_Cancel", "r_GetTreffer", "r_GetTrefferVD",
                                                 "r_GetTrefferDokPEXVD"};
   CServerCalls() {
     for (std::size_t i = 0; i < std::size(kProcedures); ++i) m_before[i] = Demo().ServerCalls(kProcedures[i]);
@@ -113,6 +124,7 @@ struct CSimilarWindow {
     services.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
     services.showList = [](IZavSuche*, IZavTreffer*) {};
     services.previewType = [] { return TrefferUmgebung; };
+    services.cancelSearch = [](IZavRecherche* recherche) { Demo().Connection()->CancelRecherche(recherche); };
     window = std::make_unique<CSimilarDocumentsDlg>(nullptr, std::move(services));
     window->resize(700, 220);
     window->show();
@@ -128,6 +140,18 @@ struct CSimilarWindow {
   // Hands the hit and waits until its titles are painted; the titles shown (-1: none came).
   long Show(IZavTreffer* hit) {
     window->SetTreffer(hit, QString());
+    return Painted();
+  }
+  // Hands the first hit and, while its search runs, the second; waits for the second's titles.
+  long ShowInARow(IZavTreffer* first, IZavTreffer* second) {
+    window->SetTreffer(first, QString());
+    QElapsedTimer started;
+    started.start();
+    PumpUntil([&] { return started.elapsed() >= 5; });
+    window->SetTreffer(second, QString());
+    return Painted();
+  }
+  long Painted() {
     if (!PumpUntil([&] { return window->IsReady() && !window->IsSearching(); })) return -1;
     window->ListArea()->repaint();
     return static_cast<long>(window->ShownTitles().size());
@@ -204,6 +228,120 @@ void BM_PeerSimilarSearchOfTheHitListsCommand(benchmark::State& state) {
   before.Report(state);
 }
 BENCHMARK(BM_PeerSimilarSearchOfTheHitListsCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+// Events posted to the user-interface thread from a thread of the probe's
+// own, one a millisecond while none is waiting, each stamped when posted:
+// how long each waited there. Posted from outside, a stall of the thread
+// keeps its event waiting and so shows in full.
+class CLatencyProbe : public QObject {
+ public:
+  static constexpr QEvent::Type kProbe = static_cast<QEvent::Type>(QEvent::User + 518);
+  ~CLatencyProbe() override { Stop(); }
+  void Start() {
+    m_running = true;
+    m_pacer = std::thread([this] {
+      while (m_running) {
+        if (!m_waiting.exchange(true)) QCoreApplication::postEvent(this, new CProbeEvent);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  void Stop() {
+    m_running = false;
+    if (m_pacer.joinable()) m_pacer.join();
+  }
+  const std::vector<double>& WaitsMs() const { return m_waits; }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != kProbe) return QObject::event(e);
+    const auto waited = std::chrono::steady_clock::now() - static_cast<CProbeEvent*>(e)->posted;
+    m_waits.push_back(std::chrono::duration<double, std::milli>(waited).count());
+    m_waiting = false;
+    return true;
+  }
+
+ private:
+  struct CProbeEvent : QEvent {
+    CProbeEvent() : QEvent(kProbe) {}
+    std::chrono::steady_clock::time_point posted = std::chrono::steady_clock::now();
+  };
+  std::vector<double> m_waits; // the user-interface thread's
+  std::atomic<bool> m_running{false};
+  std::atomic<bool> m_waiting{false};
+  std::thread m_pacer;
+};
+
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+void ReportWaits(benchmark::State& state, const CLatencyProbe& probe) {
+  const std::vector<double>& waits = probe.WaitsMs();
+  state.counters["probe_max_ms"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
+  state.counters["probe_p99_ms"] = Percentile(waits, 0.99);
+  state.counters["probe_events"] = static_cast<double>(waits.size());
+}
+
+void BM_UiLatencyWhileTheWindowSearchesTwoHitsInARow(benchmark::State& state) {
+  CHits hits;
+  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
+  CSimilarWindow similar(hits.search);
+  if (similar.Show(hits.hits[1]) < 1) return state.SkipWithError("no similar titles were shown");
+  CLatencyProbe probe;
+  probe.Start();
+  const CServerCalls before;
+  for (auto _ : state) {
+    if (similar.ShowInARow(hits.hits[0], hits.hits[1]) < 1) return state.SkipWithError("no similar titles were shown");
+  }
+  probe.Stop();
+  QCoreApplication::processEvents(); // the probe's last event
+  ReportWaits(state, probe);
+  before.Report(state);
+}
+BENCHMARK(BM_UiLatencyWhileTheWindowSearchesTwoHitsInARow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+void BM_PeerUiLatencyWhileTheHitListsCommandSearches(benchmark::State& state) {
+  CHits hits;
+  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
+  CSimilarWindow similar(hits.search);
+  if (similar.Show(hits.hits[0]) < 1) return state.SkipWithError("no similar titles were shown");
+  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
+  if (!vorlage) return state.SkipWithError("no similarity template");
+  CShownList list;
+  CLatencyProbe probe;
+  probe.Start();
+  std::size_t turn = 0;
+  const CServerCalls before;
+  for (auto _ : state) {
+    if (RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]) < 1)
+      return state.SkipWithError("the command's search showed nothing");
+    turn ^= 1;
+  }
+  probe.Stop();
+  QCoreApplication::processEvents();
+  ReportWaits(state, probe);
+  before.Report(state);
+}
+BENCHMARK(BM_PeerUiLatencyWhileTheHitListsCommandSearches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
+
+// The floor: the same probe while the thread has nothing else to do.
+void BM_PeerUiLatencyOfAnIdleThread(benchmark::State& state) {
+  CLatencyProbe probe;
+  probe.Start();
+  for (auto _ : state) {
+    QElapsedTimer idle;
+    idle.start();
+    PumpUntil([&] { return idle.elapsed() >= 25; });
+  }
+  probe.Stop();
+  QCoreApplication::processEvents();
+  ReportWaits(state, probe);
+}
+BENCHMARK(BM_PeerUiLatencyOfAnIdleThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
 } // namespace
 

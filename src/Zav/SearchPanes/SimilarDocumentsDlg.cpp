@@ -14,6 +14,7 @@
 #include "uikit/Strings.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -152,20 +153,21 @@ class CSimilarListArea : public QWidget {
       painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_owner->StatusText());
       return;
     }
-    const int rowHeight = std::max(kIconSize, painter.fontMetrics().height() + 10);
+    const int rowHeight = m_owner->TitleRowHeight();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    int top = inner.top();
-    std::size_t row = 0;
-    // Whole rows only; the rest below takes the colour of the next row.
-    for (; row < titles.size() && top + rowHeight <= inner.bottom() + 1; ++row, top += rowHeight) {
-      const QRect line(inner.left(), top, inner.width(), rowHeight);
+    const std::vector<QRect> rows = CSimilarDocumentsDlg::TitleRows(inner, rowHeight, titles.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const QRect& line = rows[row];
       painter.fillRect(line, row % 2 ? odd : even);
       icon.paint(&painter, QRect(line.left() + 5, line.top() + (rowHeight - kIconSize) / 2, kIconSize, kIconSize));
       const QRect text = line.adjusted(5 + kIconSize + 5, 0, -2, 0);
       painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        painter.fontMetrics().elidedText(titles[row], Qt::ElideRight, text.width()));
     }
-    if (top <= inner.bottom()) painter.fillRect(QRect(inner.left(), top, inner.width(), inner.bottom() + 1 - top), row % 2 ? odd : even);
+    // The rest below the last whole row takes the colour of the next row.
+    const int top = rows.empty() ? inner.top() : rows.back().bottom() + 1;
+    if (top <= inner.bottom())
+      painter.fillRect(QRect(inner.left(), top, inner.width(), inner.bottom() + 1 - top), rows.size() % 2 ? odd : even);
   }
   void DrawPictures(QPainter& painter, const QRect& inner, const std::vector<QImage>& pictures) {
     const QColor thumbnailFrame = zui::toQColor(m_owner->Colour(5, RGB(0x80, 0x80, 0x80)));
@@ -331,9 +333,14 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
   if (textRunning && !m_restartAfterCancel) {
     m_cancelledGeneration = m_generation;
     m_restartAfterCancel = true;
+    m_cancelledSearchOver = false;
     CComPtr<IZavRecherche> session;
     m_recherche->QueryInterface(&session);
-    m_services.runWorker([cancel = m_services.cancelSearch, session] { cancel(session.get()); });
+    const HWND self = zui::windowId(this);
+    m_cancelInFlight = m_services.runWorker([cancel = m_services.cancelSearch, session, self] {
+      cancel(session.get());
+      zui::postAppMessage(self, WM_SIMILAR_CANCEL_DONE, 0, 0);
+    });
   }
   ++m_generation;
   m_searching = m_restartAfterCancel && hit;
@@ -587,12 +594,9 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_SIMILAR_DONE) {
     SimilarAnswer* answer = message.payloadAs<SimilarAnswer>();
     if (m_restartAfterCancel && message.wParam == m_cancelledGeneration) {
-      // The cancelled search is over: its answer is dropped and the current hit's search starts.
-      m_restartAfterCancel = false;
-      m_searching = false;
-      m_searched = false;
-      if (m_hit && m_active) DoSimilarSearch(m_hit.get());
-      Refresh(false, false);
+      // The cancelled search is over: its answer is dropped.
+      m_cancelledSearchOver = true;
+      RestartAfterCancel();
       return 1;
     }
     if (!answer || message.wParam != m_generation) return 1; // an earlier hit's
@@ -619,6 +623,11 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
     Refresh(false, true);
     return 1;
   }
+  if (message.message == WM_SIMILAR_CANCEL_DONE) {
+    m_cancelInFlight = false;
+    RestartAfterCancel();
+    return 1;
+  }
   if (message.message == WM_SIMILAR_WATCHTHIS_DONE) {
     WatchThisAnswer* answer = message.payloadAs<WatchThisAnswer>();
     if (!answer || message.wParam != m_watchGeneration) return 1;
@@ -630,13 +639,26 @@ LRESULT CSimilarDocumentsDlg::onAppMessage(zui::AppMessage& message) {
   return 0;
 }
 
+// The current hit's search starts once the cancelled one has ended and the
+// server has the cancel.
+void CSimilarDocumentsDlg::RestartAfterCancel() {
+  if (!m_restartAfterCancel || m_cancelInFlight || !m_cancelledSearchOver) return;
+  m_restartAfterCancel = false;
+  m_searching = false;
+  m_searched = false;
+  if (m_hit && m_active) DoSimilarSearch(m_hit.get());
+  Refresh(false, false);
+}
+
 // ----- WatchThis and the settings -----
 
 void CSimilarDocumentsDlg::OnWatchThis() {
   if (!m_hit || !m_suche || m_watchBusy || !m_services.runWorker) return;
   CComPtr<IZavRecherche> recherche;
   if (FAILED(m_suche->get_m_Recherche(&recherche)) || !recherche) return;
-  const CComPtr<IZavSuchvorlageCross> vorlage = m_templates[UseTextSimilarity(m_hit) ? 0 : 1];
+  // The template of the kind the hit was searched by: asking the hit again
+  // could mean a server call on this thread.
+  const CComPtr<IZavSuchvorlageCross> vorlage = m_templates[m_kind & 1];
   const WPARAM generation = ++m_watchGeneration;
   const HWND self = zui::windowId(this);
   m_watchBusy = true;
@@ -721,6 +743,20 @@ void CSimilarDocumentsDlg::Refresh(bool force, bool done) {
   if (!isVisible() && !force) return;
   m_list->update();
   update();
+}
+
+int CSimilarDocumentsDlg::TitleRowHeight() const {
+  QFont bold = m_list->font();
+  bold.setBold(true);
+  return std::max(kIconSize, QFontMetrics(bold, m_list).height() + 10);
+}
+
+std::vector<QRect> CSimilarDocumentsDlg::TitleRows(const QRect& inner, int rowHeight, std::size_t titles) {
+  std::vector<QRect> rows;
+  if (rowHeight < 1) return rows;
+  for (int top = inner.top(); rows.size() < titles && top + rowHeight <= inner.top() + inner.height(); top += rowHeight)
+    rows.emplace_back(inner.left(), top, inner.width(), rowHeight);
+  return rows;
 }
 
 std::vector<QRect> CSimilarDocumentsDlg::PictureTiles(const QRect& inner, std::size_t pictures) {

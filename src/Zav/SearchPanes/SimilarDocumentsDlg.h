@@ -11,6 +11,7 @@
 // the tab's next step.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include "middleware/interfaces/IZavRechercheCross.h"
@@ -28,6 +29,7 @@ class QPushButton;
 // Posted by the workers (wParam: the generation of the request).
 constexpr UINT WM_SIMILAR_DONE = 41461;
 constexpr UINT WM_SIMILAR_WATCHTHIS_DONE = 41462;
+constexpr UINT WM_SIMILAR_CANCEL_DONE = 41464; // the server has the cancel of a running search
 
 class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
@@ -99,6 +101,10 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   // Where the grid puts its tiles in an inner area of the size: tiles of the same
   // square size, left to right and top to bottom, whole rows only.
   static std::vector<QRect> PictureTiles(const QRect& inner, std::size_t pictures);
+  // Where the list area puts the titles in an inner area: whole rows from the
+  // top, one for each title as long as another fits.
+  static std::vector<QRect> TitleRows(const QRect& inner, int rowHeight, std::size_t titles);
+  int TitleRowHeight() const;
   QString WatchThisText() const;
   bool HitIsWatched() const { return m_watched; }
   QWidget* ListArea() const;
@@ -116,6 +122,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool PrepareSimilarTemplate(IZavSuchvorlageCross* vorlage, IZavTreffer* hit);
   void PutPressSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
   bool UseTextSimilarity(IZavTreffer* hit);
+  void RestartAfterCancel();
   void OnWatchThis();
   void OnChange();
   void LayoutButtons();
@@ -155,5 +162,9 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   // completion (of this generation) starts the search for the current hit.
   WPARAM m_cancelledGeneration = 0;
   bool m_restartAfterCancel = false;
+  // The next search starts once both are over: a cancel still on its way
+  // would end the next search instead of the cancelled one.
+  bool m_cancelInFlight = false;
+  bool m_cancelledSearchOver = false;
   WPARAM m_watchGeneration = 0; // of the WatchThis call
 };

@@ -9,6 +9,7 @@
 #include "middleware/query/Suchzeit.h"
 #include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
+#include "middleware/search/SimilarityText.h"
 #include "middleware/sources/Thema.h"
 #include "middleware/templates/SearchTimeWire.h"
 #include "middleware/templates/TemplateWire.h"
@@ -107,10 +108,11 @@ HRESULT CRechercheCross::DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuch
                                         VorschauType wantVorschau, LONG parallelCall, IZavSuche** val) {
   if (!val || !vorlage) return E_POINTER;
   *val = nullptr;
-  // The text of the source document is the search term, sent as it stands.
+  // The text of the source document is the search term, sent as it stands
+  // up to the server's bound (a longer one would be refused: cut at a word).
   if (auto* core = dynamic_cast<CSuchvorlageCore*>(vorlage)) {
     core->m_Stemming = 0;
-    core->m_Suchbegriff = zavnet::View(srcText);
+    core->m_Suchbegriff = SimilaritySourceText(zav::com::BstrView(srcText));
   }
   m_KeepSuchbegriffRequested = true;
   USHORT position = 0;

@@ -15,6 +15,7 @@
 #include "server/store/TemplateStore.h"
 
 #include "server/auth/SessionTable.h"
+#include "middleware/rpc/message/RpcProtocol.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,8 +82,16 @@ LONG DoRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& sessio
   search.from = WireTimeOf(body->SearchTime.From);
   search.to = WireTimeOf(body->SearchTime.To);
   search.byRelevance = call.In(6).u16 == kCrossSortRelevance;
-  // A term sent as it stands and ranked by relevance is a document to find the like of.
-  if (body->Flag3 && search.byRelevance) search.expression = SimilarityExpression(search.expression);
+  // A term sent as it stands and ranked by relevance is a document to find the
+  // like of. Its words are all read, so its length is bounded; clients cut a
+  // longer document at a word within the bound.
+  if (body->Flag3 && search.byRelevance) {
+    if (search.expression.size() > zav::rpc::kMaxSimilarityTextBytes) {
+      SetStatus(call, kLevelShowUser, "Der Suchbegriff ist zu lang.");
+      return 0;
+    }
+    search.expression = SimilarityExpression(search.expression);
+  }
   return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 4, 5, 2});
 }
 

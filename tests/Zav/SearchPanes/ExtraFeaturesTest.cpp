@@ -724,8 +724,8 @@ TEST(SimilarDocumentsPictures, APictureComparedByItsPictureShowsTheThumbnailsInA
 }
 
 // A new hit while a text search runs ends that search on the server and
-// searches for the new hit once the old one is over; the old answer is never
-// shown. A window closed while its search runs takes nothing with it.
+// searches for the new hit once the old one is over and the server has the
+// cancel; the old answer is never shown. A window closed while its search runs takes nothing with it.
 TEST_F(ExtraFeaturesTest, TwoHitsInARowGiveOneCancelledServerSearchAndOneShownResult) {
   TestWorkers workers;
   std::vector<std::function<void()>> held;
@@ -781,13 +781,31 @@ TEST_F(ExtraFeaturesTest, TwoHitsInARowGiveOneCancelledServerSearchAndOneShownRe
     EXPECT_EQ(title.startsWith(QStringLiteral("Lawinengefahr")), secondIsAvalanche) << title.toStdString();
   EXPECT_EQ(cancels, 1);
 
-  // Closed while a search runs: its answer finds no window.
-  CComPtr<IZavTreffer> third;
-  ASSERT_EQ(suche->get_m_Treffer(1, 0, &third), S_OK);
+  // The cancelled search ends before its cancel is through: the next search
+  // waits for the cancel, which would otherwise end that one instead.
+  CComPtr<IZavTreffer> third, fourth;
+  ASSERT_EQ(suche->get_m_Treffer(2, 0, &third), S_OK);
+  ASSERT_EQ(suche->get_m_Treffer(3, 0, &fourth), S_OK);
   pane->ShowSimilarToHit(third, QString());
-  ASSERT_EQ(held.size(), 4u);
-  pane.reset();
+  pane->ShowSimilarToHit(fourth, QString());
+  ASSERT_EQ(held.size(), 5u) << "the third hit's search and its cancel";
   runHeld(3);
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(similar)) == 0; }));
+  EXPECT_EQ(held.size(), 5u) << "no search before the server has the cancel";
+  EXPECT_TRUE(similar->IsSearching());
+  runHeld(4);
+  ASSERT_TRUE(pumpUntil([&] { return held.size() == 6u; }));
+  runHeld(5);
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }));
+  EXPECT_EQ(cancels, 2);
+
+  // Closed while a search runs: its answer finds no window.
+  CComPtr<IZavTreffer> fifth;
+  ASSERT_EQ(suche->get_m_Treffer(1, 0, &fifth), S_OK);
+  pane->ShowSimilarToHit(fifth, QString());
+  ASSERT_EQ(held.size(), 7u);
+  pane.reset();
+  runHeld(6);
   QCoreApplication::processEvents();
 }
 

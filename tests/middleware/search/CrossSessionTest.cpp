@@ -6,6 +6,7 @@
 #include "SearchSessionTestSupport.h"
 
 #include "middleware/interfaces/IZavExpertenTyp.h"
+#include "middleware/rpc/message/RpcProtocol.h"
 #include "middleware/search/RechercheCross.h"
 
 namespace {
@@ -200,6 +201,20 @@ TEST_F(CrossSessionTest, ASimilarDocumentWithASeparatorLineStillFindsItsLikes) {
             S_OK);
   ASSERT_TRUE(suche) << "the separator line made the term unreadable";
   EXPECT_GT(Hits(suche), 0);
+}
+
+// A document beyond the server's bound is sent up to its last word within
+// it: the server would refuse the whole of it.
+TEST_F(CrossSessionTest, ASimilarDocumentBeyondTheServersBoundIsCutAtAWordAndFindsItsLikes) {
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  std::u16string document;
+  while (document.size() <= zav::rpc::kMaxSimilarityTextBytes) document += u"Die Bahn erh\u00F6ht die Preise. ";
+  CComPtr<IZavSuche> suche;
+  ASSERT_EQ(session->DoSucheSimilar(nullptr, CComBSTR(std::u16string_view(document)), Template(session, u""), TitleOnly, 0, &suche), S_OK);
+  ASSERT_TRUE(suche) << "refused for its length";
+  EXPECT_GT(Hits(suche), 0);
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {

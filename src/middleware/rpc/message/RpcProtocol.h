@@ -2,6 +2,7 @@
 // Fixed values of the wire protocol that client and server must share. Changing any
 // of them breaks every server that has not been changed the same way, so they live
 // here and nowhere else; the golden request vector in the tests pins them.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -46,6 +47,11 @@ static_assert(0xFFFFu + kPathTokenPortOffset < 100000, "path-token port must sta
 
 // Seed of the request-side pointer-table hash.
 inline constexpr std::uint32_t kPointerHashSeed = 19970820u;
+
+// The longest document text a similarity search sends as the text to find the
+// like of, in UTF-8 bytes: the server refuses a longer one, so the client cuts
+// its text at the last word within it.
+inline constexpr std::size_t kMaxSimilarityTextBytes = std::size_t{1} << 20;
 
 // One step of the checksum: the byte is taken as a signed 8-bit number widened to 32 bits.
 constexpr std::uint32_t ChecksumStep(std::uint32_t value, std::uint8_t byte) {

@@ -315,7 +315,8 @@ TEST_F(ExtraFeaturesTest, ThePicturePropertiesFilterTheListsSearchAndShowTheFilt
   EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 1);
   ASSERT_TRUE(shown[0]);
   EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, -1, 1}));
-  EXPECT_EQ(bar->ShownChoice().orientation, 1) << "the choice made stays shown";
+  EXPECT_EQ(bar->ShownChoice(), ImageFilterChoice{})
+      << "handed on, the result is a step of its own: this bar shows its own, unfiltered list's choice";
   pane->SetSuche(shown[0], suche, 6, nullptr); // the tab's step of kind 6
   EXPECT_TRUE(bar->IsSynced());
   EXPECT_EQ(bar->ShownChoice().orientation, 1);

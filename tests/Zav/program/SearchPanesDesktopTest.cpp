@@ -137,7 +137,7 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   // The extra features group the list's hits as the pane opens; a search
   // that is not grouped yet is grouped by the clusters tab's own button.
   void ExtraFeaturesGrouped() {
-    const auto grouped = [&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; };
+    const auto grouped = [&] { return anna.Log().find("Extra features have 9 clusters") != std::string::npos; };
     if (!zav->WaitFor(grouped, std::chrono::seconds(30))) {
       const auto button = Shown("command 32822");
       ASSERT_TRUE(button) << display.State();

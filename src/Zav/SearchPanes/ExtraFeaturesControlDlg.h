@@ -76,8 +76,8 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   void RefreshStatistics();
   // The search got new hits.
   void OnSucheChanged(IZavSuche* search);
-  // Shows the clusters of the cluster tab's search (own: it is the pane's
-  // search), or why there are none.
+  // The cluster tab's search was clustered (own: it is the pane's search):
+  // its chosen clusters are taken up and the selections told of the kind.
   void ShowClusterResult(bool own, int kind);
   void RefreshEntityLists();
   void StartAutoClustering();

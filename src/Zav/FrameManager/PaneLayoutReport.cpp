@@ -70,10 +70,17 @@ namespace {
 
 bool Matches(QWidget* w, const QString& name) {
   if (name.startsWith(u"command ")) {
+    // "command <id> <bar>": the same command is on several bars (the main
+    // tool bar's Copy and a pane's); the bar's object name tells them apart.
+    const QStringList words = name.mid(8).split(u' ', Qt::SkipEmptyParts);
     bool ok = false;
-    const uint id = name.mid(8).toUInt(&ok);
+    const uint id = words.isEmpty() || words.size() > 2 ? 0 : words[0].toUInt(&ok);
     auto* button = qobject_cast<QToolButton*>(w);
-    return ok && button && button->defaultAction() && button->defaultAction()->data().toUInt() == id;
+    if (!ok || !button || !button->defaultAction() || button->defaultAction()->data().toUInt() != id) return false;
+    if (words.size() == 1) return true;
+    for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+      if (up->objectName() == words[1]) return true;
+    return false;
   }
   if (name.startsWith(u"button ")) {
     auto* button = qobject_cast<QAbstractButton*>(w);

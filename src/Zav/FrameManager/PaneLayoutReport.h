@@ -19,7 +19,8 @@ std::string PaneLayoutReport(QWidget* window);
 
 // Where a shown control of the program's windows is on the screen:
 // "<x> <y> <width> <height>", empty when none is shown. The name is
-// "command <id>" for a tool button of that command, "button <text>" for a
+// "command <id>" for a tool button of that command ("command <id> <bar>"
+// one inside the widget of that object name), "button <text>" for a
 // button whose text (without its mnemonic) is that text, else an object
 // name; a scroll area answers with its viewport; "item <view> <text>" the
 // row of the item view of that object name whose text is that text, as far

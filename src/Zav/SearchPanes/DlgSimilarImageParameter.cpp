@@ -74,6 +74,8 @@ CDlgSimilarImageParameter::CDlgSimilarImageParameter(QWidget* parent)
     int index = 0;
     for (const Radio& radio : radios) {
       auto* button = new QRadioButton(zui::loadString(radio.text), box);
+      // Named by its control id: "Keine Einschränkung" stands in every group.
+      button->setObjectName(QStringLiteral("PictureFilter%1").arg(radio.id));
       buttons->addButton(button, index++);
       layout->addWidget(button);
       m_buttons[radio.id] = button;
@@ -233,6 +235,11 @@ LRESULT CDlgSimilarImageParameter::onAppMessage(zui::AppMessage& message) {
   }
   const CComPtr<IZavSuche> result = std::move(answer->result);
   Shared().result = IdentityOf(result);
+  // The result becomes a step of its own, whose bar shows the filter; this
+  // bar's list is unchanged and its bar shows that list's choice again (seen
+  // after Back, where a filter shown over the unfiltered list would add to
+  // a restriction the list does not have).
+  RestoreListChoice();
   if (onResult) onResult(result);
   return 1;
 }

@@ -6,7 +6,8 @@
 // last filter is shared by every bar of the program run, so a bar shows a
 // filter as chosen when it shows that filter's result on its source search.
 // The filter is a server call: it runs on a worker, the bar keeps answering
-// and the result arrives as a posted message; a later change wins.
+// and the result arrives as a posted message; a later change wins. Once the
+// result is handed on, the bar shows its own list's choice again.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QWidget>
 

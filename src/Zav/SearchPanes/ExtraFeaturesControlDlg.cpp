@@ -19,14 +19,12 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,10 +37,7 @@ constexpr UINT kEfTabCaptions[ef::kTabCount] = {222, 223, 224, 225, 226, 227, 27
 constexpr UINT IDS_EF_NOT_CLUSTERED = 24700;
 constexpr UINT IDS_EF_CLUSTERING = 24701;
 constexpr UINT IDS_EF_CLUSTER_ERROR = 24702;
-constexpr UINT IDS_EF_NO_CLUSTERS = 24703;
-constexpr UINT IDS_EF_START_CLUSTERING = 24704;
 constexpr UINT IDS_EF_SHOW_CHOSEN = 24705;
-constexpr UINT IDS_EF_VIEW_LATER = 24706;
 constexpr UINT kEfNoSearch = 24661;
 constexpr UINT IDS_EF_NO_ENTITIES = 24707;
 constexpr int kEfTitleHeight = 20;
@@ -125,13 +120,10 @@ class CEfControlHost : public IEfSelectionsHost {
   }
   void RebuildEntityLists() override { m_control->RefreshEntityLists(); }
   void ShowClusteringBusy(const QString& text) override {
-    m_control->m_clusterStatus->setText(text);
+    // The cluster views say so themselves.
     for (CEntityListDlg* list : m_control->m_entityLists) list->SetText(zvis::kHintInProgress, text);
   }
-  void SelectionsChanged(int) override {
-    m_control->UpdateClusterButtons();
-    m_control->UpdateHint();
-  }
+  void SelectionsChanged(int) override { m_control->UpdateHint(); }
 
  private:
   CZavExtraFeaturesControlDlg* m_control;
@@ -159,7 +151,9 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelec
   for (int tab = 0; tab < ef::kTabCount; ++tab) {
     QWidget* page = nullptr;
     switch (tab) {
-      case ef::kCluster: page = MakeChoiceTab(m_clusterList, m_clusterStatus, true); break;
+      // The cluster views and the time distribution are the visualisation
+      // dialogs the feature windows put in these places.
+      case ef::kCluster: case ef::kTimeDistribution: page = new QWidget; break;
       case ef::kPersons: case ef::kLocations: page = MakeEntityTab(EfEntityIndex(tab)); break;
       case ef::kHitsPerSource:
         m_statistics = std::make_unique<CDlgStatistics>();
@@ -189,7 +183,7 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelec
         m_similar = new CSimilarDocumentsDlg(nullptr, {});
         page = m_similar;
         break;
-      default: page = MakePlaceholderTab(m_placeholders[tab]); break;
+      default: break;
     }
     m_tabs->addTab(page, zui::loadString(kEfTabCaptions[tab]));
   }
@@ -197,8 +191,7 @@ CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelec
   // A key in an entity list waits the long pause, a click the short one.
   m_entityInput = new CEfInputKind(this);
   for (CEntityListDlg* list : m_entityLists) m_entityInput->WatchTree(list);
-  UpdatePlaceholders();
-  FillClusters();
+  TakeClusters();
   FillEntities(ef::kPersons);
   FillEntities(ef::kLocations);
 }
@@ -218,53 +211,6 @@ LRESULT CZavExtraFeaturesControlDlg::onAppMessage(zui::AppMessage& message) {
     zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
   }
   return 0;
-}
-
-QWidget* CZavExtraFeaturesControlDlg::MakeChoiceTab(QTreeWidget*& list, QLabel*& status, bool clusters) {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(4, 2, 4, 2);
-  layout->setSpacing(2);
-  status = new QLabel(page);
-  list = new QTreeWidget(page);
-  list->setColumnCount(2);
-  list->setHeaderHidden(true);
-  list->setRootIsDecorated(false);
-  list->header()->setStretchLastSection(false);
-  list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  if (clusters) {
-    // A tick is a choice: the mouse's goes to the pane at once, the keys' once the user stops.
-    m_clusterInput = new CEfInputKind(list);
-    m_clusterInput->Watch(list);
-    m_clusterInput->Watch(list->viewport());
-    connect(list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnClusterItemChanged(item); });
-  }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  if (clusters) {
-    m_clusterStart = new QPushButton(zui::loadString(IDS_EF_START_CLUSTERING), page);
-    m_clusterStart->setObjectName(QStringLiteral("ClusterStart"));
-    connect(m_clusterStart, &QPushButton::clicked, this, [this] {
-      if (m_clusterSuche) {
-        m_selections->DoClusterSelection({});
-      } else {
-        const ClusteringRequest request{m_baseSuche.get(), m_unit, {}};
-        Send(WM_VIS_STARTCLUSTERING, 0, &request);
-      }
-      ShowClusterResult(true, m_kind);
-    });
-    buttons->addWidget(m_clusterStart);
-  }
-  auto* show = new QPushButton(zui::loadString(IDS_EF_SHOW_CHOSEN), page);
-  show->setObjectName(clusters ? QStringLiteral("ClusterShow") : QStringLiteral("EntityShow"));
-  if (clusters) m_clusterShow = show;
-  connect(show, &QPushButton::clicked, this, &CZavExtraFeaturesControlDlg::ApplySelection);
-  buttons->addWidget(show);
-  layout->addWidget(status);
-  layout->addWidget(list, 1);
-  layout->addLayout(buttons);
-  return page;
 }
 
 // The entity list of the tab, with the button that shows the chosen entities' hits.
@@ -290,16 +236,6 @@ QWidget* CZavExtraFeaturesControlDlg::MakeEntityTab(int index) {
   buttons->addWidget(show);
   layout->addWidget(list, 1);
   layout->addLayout(buttons);
-  return page;
-}
-
-QWidget* CZavExtraFeaturesControlDlg::MakePlaceholderTab(QLabel*& label) {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  label = new QLabel(page);
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  layout->addWidget(label);
   return page;
 }
 
@@ -371,7 +307,6 @@ void CZavExtraFeaturesControlDlg::SetSuche(IZavSuche* search, std::vector<int> s
   m_timeCurrent = current;
   m_unit = unit;
   m_selections->SetSuche(search, std::move(selection), current, unit);
-  UpdatePlaceholders();
 }
 
 void CZavExtraFeaturesControlDlg::SetClusterSuche(IZavSuche* clustered, IZavSuche* shown, TimeInterval unit,
@@ -388,7 +323,7 @@ void CZavExtraFeaturesControlDlg::SetClusterSuche(IZavSuche* clustered, IZavSuch
     FillEntities(ef::kPersons);
     FillEntities(ef::kLocations);
   }
-  FillClusters();
+  TakeClusters();
 }
 
 void CZavExtraFeaturesControlDlg::SetEntitySuche(IZavSuche* search) {
@@ -411,7 +346,6 @@ void CZavExtraFeaturesControlDlg::SetPictureSuche(IZavSuche* search, IZavSuche* 
   m_pictureSuche = CComPtr<IZavSuche>(search);
   m_pictureSecond = CComPtr<IZavSuche>(second);
   if (m_picture) m_picture->SetSuche(search, second);
-  UpdatePlaceholders();
 }
 
 void CZavExtraFeaturesControlDlg::SetSimilarSuche(IZavSuche* search) {
@@ -422,13 +356,13 @@ void CZavExtraFeaturesControlDlg::SetSimilarSuche(IZavSuche* search) {
 void CZavExtraFeaturesControlDlg::OnSucheChanged(IZavSuche* search) {
   if (search && (search == m_clusterSuche.get() || search == m_baseSuche.get())) {
     HoldBaseSuche(m_baseSuche.get());
-    FillClusters();
+    TakeClusters();
   }
   m_selections->OnNewHits(search);
 }
 
 void CZavExtraFeaturesControlDlg::ShowClusterResult(bool, int kind) {
-  FillClusters();
+  TakeClusters();
   if (EfClusterStateOf(m_clusterSuche.get()) == ClusteringAvail) m_selections->OnClusteringAvailable(kind);
 }
 
@@ -443,16 +377,11 @@ void CZavExtraFeaturesControlDlg::StartAutoClustering() {
   if (!search || EfClusterStateOf(search) != NotClustered) return;
   const ClusteringRequest request{search, m_unit, {}};
   Send(WM_VIS_STARTCLUSTERING, 0, &request);
-  FillClusters();
+  TakeClusters();
 }
 
 void CZavExtraFeaturesControlDlg::ClearClusterSelection() {
-  const bool filling = std::exchange(m_filling, true);
-  for (int i = 0; i < m_clusterList->topLevelItemCount(); ++i)
-    m_clusterList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-  m_filling = filling;
   m_selections->OnClusterSelectionChanged({}, -1, false, false, -1);
-  UpdateClusterButtons();
 }
 
 void CZavExtraFeaturesControlDlg::ResetEntitySelection() {
@@ -463,58 +392,14 @@ void CZavExtraFeaturesControlDlg::ResetEntitySelection() {
   }
 }
 
-std::vector<int32_t> CZavExtraFeaturesControlDlg::CheckedRows(QTreeWidget* list) const {
-  std::vector<int32_t> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->checkState(0) == Qt::Checked) rows.push_back(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
-  return rows;
-}
-
 void CZavExtraFeaturesControlDlg::ApplySelection() {
+  // What waits for its pause goes now, once.
   const int tab = GetActiveTab();
-  if (tab == ef::kPersons || tab == ef::kLocations) {
-    // What waits for its pause goes now, once.
-    m_selections->SendEntitiesNow();
-    return;
-  }
-  if (m_selections->SendPendingClusters()) return;
-  SendClusterChoice(CheckedRows(m_clusterList));
-}
-
-void CZavExtraFeaturesControlDlg::SendClusterChoice(const std::vector<int32_t>& clusters) {
-  if (!m_clusterSuche) return;
-  // Held: the pane may replace the cluster tab's search while it handles the choice.
-  const CComPtr<IZavSuche> clustered = m_clusterSuche;
-  const ClusterChoice choice{clustered.get(), m_unit, clusters};
-  Send(WM_VIS_CLUSTERSELECTION, 0, &choice);
-}
-
-void CZavExtraFeaturesControlDlg::OnClusterItemChanged(QTreeWidgetItem* item) {
-  if (m_filling || !item) return;
-  const std::vector<int32_t> rows = CheckedRows(m_clusterList);
-  const int focus = rows.empty() ? -1 : item->data(0, Qt::UserRole).toInt();
-  OnClusterSelectionChanged({rows.begin(), rows.end()}, focus, true, m_clusterInput->FromKeyboard());
-}
-
-void CZavExtraFeaturesControlDlg::OnClusterSelectionChanged(std::vector<int> clusters, int focus, bool notify,
-                                                            bool delayed) {
-  // The ticks show the choice, also one made elsewhere.
-  const bool filling = std::exchange(m_filling, true);
-  for (int i = 0; i < m_clusterList->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = m_clusterList->topLevelItem(i);
-    const bool chosen = std::find(clusters.begin(), clusters.end(), item->data(0, Qt::UserRole).toInt()) != clusters.end();
-    if ((item->checkState(0) == Qt::Checked) != chosen) item->setCheckState(0, chosen ? Qt::Checked : Qt::Unchecked);
-  }
-  m_filling = filling;
-  m_selections->OnClusterSelectionChanged(std::move(clusters), focus, notify, delayed, -1);
+  if (tab == ef::kPersons || tab == ef::kLocations) m_selections->SendEntitiesNow();
 }
 
 const std::vector<int>& CZavExtraFeaturesControlDlg::GetSelectedClusters() const {
   return m_selections->GetState().selectedClusters;
-}
-
-bool CZavExtraFeaturesControlDlg::IsClusterRequestPending() const {
-  return m_selections->IsArmed(CEfSelections::kClusterTimer);
 }
 
 QStringList CZavExtraFeaturesControlDlg::ShownClusterNames() const {
@@ -545,49 +430,23 @@ void CZavExtraFeaturesControlDlg::ActivateSimilar() {
 
 // ----- what the tabs show -----
 
-void CZavExtraFeaturesControlDlg::FillClusters() {
-  const bool filling = std::exchange(m_filling, true);
-  m_clusterList->clear();
+// The cluster tab's search came, changed or was clustered: the clusters the
+// shown search was made of are its choice (the views mark them themselves).
+void CZavExtraFeaturesControlDlg::TakeClusters() {
+  std::vector<int> chosen;
   IZavSuche* search = m_clusterSuche.get();
-  const ClusterStateType state = EfClusterStateOf(search);
-  QString status;
-  if (!search) {
-    status = zui::loadString(kEfNoSearch);
-  } else if (state == InProgress) {
-    status = zui::loadString(IDS_EF_CLUSTERING);
-  } else if (state == ClusteringError) {
-    status = zui::loadString(IDS_EF_CLUSTER_ERROR);
-  } else if (state != ClusteringAvail) {
-    status = zui::loadString(IDS_EF_NOT_CLUSTERED);
-  } else {
+  if (EfClusterStateOf(search) == ClusteringAvail) {
     LONG count = 0;
     search->get_m_NrOfClusters(&count);
     const QStringList shown = ShownClusterNames();
-    for (LONG i = 0; i < count; ++i) {
+    for (LONG i = 0; i < count && !shown.isEmpty(); ++i) {
       CComPtr<IZavSuche> cluster;
-      if (FAILED(search->get_m_Cluster(i, &cluster)) || !cluster) continue;
-      const QString description = EfDescriptionOf(cluster);
-      auto* item = new QTreeWidgetItem(m_clusterList, {description, QString::number(EfHitsOf(cluster))});
-      item->setData(0, Qt::UserRole, static_cast<int>(i));
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      // The list of a choice's hits shows that choice ticked.
-      item->setCheckState(0, shown.contains(description) ? Qt::Checked : Qt::Unchecked);
+      if (SUCCEEDED(search->get_m_Cluster(i, &cluster)) && cluster && shown.contains(EfDescriptionOf(cluster)))
+        chosen.push_back(static_cast<int>(i));
     }
-    status = count > 0 ? zui::loadString(399).replace(QStringLiteral("%s"), EfDescriptionOf(search))
-                       : zui::loadString(IDS_EF_NO_CLUSTERS);
-    AppServices().TimestampLog(QStringLiteral("Extra features list %1 clusters").arg(m_clusterList->topLevelItemCount()));
+    AppServices().TimestampLog(QStringLiteral("Extra features have %1 clusters").arg(count));
   }
-  m_clusterStatus->setText(status);
-  m_filling = filling;
-  const std::vector<int32_t> ticked = CheckedRows(m_clusterList);
-  m_selections->OnClusterSelectionChanged({ticked.begin(), ticked.end()}, -1, false, false, -1);
-  UpdateClusterButtons();
-}
-
-void CZavExtraFeaturesControlDlg::UpdateClusterButtons() {
-  const ClusterStateType state = EfClusterStateOf(m_clusterSuche ? m_clusterSuche.get() : m_baseSuche.get());
-  m_clusterStart->setEnabled((m_clusterSuche || m_baseSuche) && state == NotClustered);
-  m_clusterShow->setEnabled(m_clusterList->topLevelItemCount() > 0);
+  m_selections->OnClusterSelectionChanged(std::move(chosen), -1, false, false, -1);
 }
 
 void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
@@ -605,27 +464,6 @@ void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
   list->update();
 }
 
-void CZavExtraFeaturesControlDlg::UpdatePlaceholders() {
-  auto named = [](IZavSuche* search) {
-    const QString text = search ? EfDescriptionOf(search) : QString();
-    return text.isEmpty() ? zui::loadString(kEfNoSearch) : text;
-  };
-  auto later = [&](int tab, const QString& shown) {
-    if (!m_placeholders[tab]) return;
-    QString text = m_hints[tab].isEmpty() ? zui::loadString(IDS_EF_VIEW_LATER)
-                                               .replace(QStringLiteral("%1"), zui::loadString(kEfTabCaptions[tab]))
-                                               .replace(QStringLiteral("%2"), shown)
-                                          : m_hints[tab];
-    m_placeholders[tab]->setText(text);
-  };
-  later(ef::kTimeDistribution, named(m_timeSuche.get()));
-  later(ef::kPicture, named(m_pictureSuche.get()));
-}
-
-QString CZavExtraFeaturesControlDlg::PlaceholderText(int tab) const {
-  return tab >= 0 && tab < ef::kTabCount && m_placeholders[tab] ? m_placeholders[tab]->text() : QString();
-}
-
 CEntityListDlg* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
   return tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
 }
@@ -641,7 +479,6 @@ void CZavExtraFeaturesControlDlg::SetTabState(int tab, bool enabled, const QStri
   ApplyTabEnabled(tab, enabled);
   m_tabs->setTabToolTip(tab, hint);
   m_hints[tab] = enabled ? QString() : hint;
-  UpdatePlaceholders();
   ActivateSimilar();
 }
 
@@ -735,8 +572,8 @@ void CZavExtraFeaturesControlDlg::SetColors(const Colours& colours, const QFont&
   setPalette(look);
   setFont(font);
   m_collapse->SetFillColour(colours.background);
-  // The pages take the look as well (the hits per source keep their own, set by their pane).
-  m_clusterList->setPalette(look);
+  // The entity lists take the look as well (the hits per source keep their
+  // own, set by their pane; the views theirs, set by the feature windows).
   for (CEntityListDlg* list : m_entityLists) {
     list->SetColors({colours.listBack, colours.listBack, colours.listBack, colours.listBack,
                      zui::GetSysColor(zui::COLOR_BTNFACE), zui::GetSysColor(zui::COLOR_BTNTEXT)});

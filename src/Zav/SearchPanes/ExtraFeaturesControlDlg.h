@@ -3,11 +3,12 @@
 // server computes for the search of the hit list (clusters, time
 // distribution, persons, locations, hits per source, similar documents,
 // picture properties), a collapse button and a title. The clusters and the
-// entities are lists to choose from; what the user chooses goes to the pane
-// as a message with a record. The picture properties filter the list's
-// search by its pictures. The similar documents of the open hit are searched
-// while their tab shows. The time distribution belongs to the visualisation
-// views and shows a placeholder that names the search it would show.
+// time distribution are the visualisation dialogs the feature windows
+// (CEfFeatureWindows) put in their tabs; the control keeps their searches
+// and what is chosen in them. The entities are lists to choose from; what
+// the user chooses goes to the pane as a message with a record. The picture
+// properties filter the list's search by its pictures. The similar
+// documents of the open hit are searched while their tab shows.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QStringList>
 #include <QWidget>
@@ -32,10 +33,7 @@ class CEfAnimation;
 class CEfCollapseButton;
 class CEFXTPTabControl;
 class QLabel;
-class QPushButton;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class COutOfDateHintWnd;
 
@@ -78,22 +76,17 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   void RefreshStatistics();
   // The search got new hits.
   void OnSucheChanged(IZavSuche* search);
-  // Shows the clusters of the cluster tab's search (own: it is the pane's
-  // search), or why there are none.
+  // The cluster tab's search was clustered (own: it is the pane's search):
+  // its chosen clusters are taken up and the selections told of the kind.
   void ShowClusterResult(bool own, int kind);
   void RefreshEntityLists();
   void StartAutoClustering();
   void ClearClusterSelection();
   void ResetEntitySelection();
-  // Applies the chosen clusters (or entities on an entity tab); a cluster
-  // choice still waiting for its delay goes at once.
+  // On an entity tab the chosen entities go at once, not after their pause.
   void ApplySelection();
-  // The cluster tab's choice changed (clusters ticked; focus: the cluster
-  // last touched, -1 none); notify: hand it to the pane after the delay,
-  // the long one when delayed (the keyboard).
-  void OnClusterSelectionChanged(std::vector<int> clusters, int focus, bool notify, bool delayed);
+  // The clusters the shown search was made of (a choice of the cluster tab's search).
   const std::vector<int>& GetSelectedClusters() const;
-  bool IsClusterRequestPending() const;
   void ShowHit(IZavTreffer* hit, const QString& text);
   void ShowSimilarResult(IZavSuche* search);
 
@@ -156,10 +149,7 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   bool CopyToClipboard() const;
 
   // What the tests and the pane look at.
-  QTreeWidget* ClusterList() const { return m_clusterList; }
   CEntityListDlg* EntityList(int tab) const;
-  QLabel* ClusterStatus() const { return m_clusterStatus; }
-  QString PlaceholderText(int tab) const;
   CEFXTPTabControl* Tabs() const { return m_tabs; }
   CEfCollapseButton* CollapseButton() const { return m_collapse; }
   CDlgStatistics* Statistics() const { return m_statistics.get(); }
@@ -172,16 +162,9 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWidget* MakeChoiceTab(QTreeWidget*& list, QLabel*& status, bool clusters);
   QWidget* MakeEntityTab(int index);
-  QWidget* MakePlaceholderTab(QLabel*& label);
-  void FillClusters();
+  void TakeClusters();
   void FillEntities(int tab);
-  void UpdatePlaceholders();
-  void UpdateClusterButtons();
-  std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
-  void OnClusterItemChanged(QTreeWidgetItem* item);
-  void SendClusterChoice(const std::vector<int32_t>& clusters);
   // The names of the clusters the shown search was made of, when it is a
   // choice of the cluster search's clusters.
   QStringList ShownClusterNames() const;
@@ -200,11 +183,6 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   CEfCollapseButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;
   CEfAnimation* m_animation = nullptr;
-  QTreeWidget* m_clusterList = nullptr;
-  QLabel* m_clusterStatus = nullptr;
-  QPushButton* m_clusterStart = nullptr;
-  QPushButton* m_clusterShow = nullptr;
-  CEfInputKind* m_clusterInput = nullptr;
   CEfInputKind* m_entityInput = nullptr;
   std::unique_ptr<CEfControlHost> m_selectionsHost;
   std::unique_ptr<CEfSelections> m_selections;
@@ -213,7 +191,6 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   bool m_hintShown = false;
   std::unique_ptr<CEfEntityHost> m_entityHost; // what the entity lists report to
   std::array<CEntityListDlg*, 2> m_entityLists{};
-  std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};
   std::array<QString, extrafeatures::kTabCount> m_hints;
   std::unique_ptr<CDlgStatistics> m_statistics;
   CDlgSimilarImageParameter* m_picture = nullptr; // a child of its tab page
@@ -241,7 +218,6 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   int m_displayMode = extrafeatures::kNoDisplayMode;
   bool m_collapsed = false;
   bool m_visible = false;
-  bool m_filling = false;
   QString m_listLayout;
   QString m_costCentre;
 };

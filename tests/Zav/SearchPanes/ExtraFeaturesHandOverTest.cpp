@@ -1,8 +1,14 @@
 // The extra features' cluster choice on its way to the pane, against
-// zavserver: ticks made with the keys go once the user stops, a mouse tick
-// at once after the short delay, the same choice again asks nothing, the
-// button sends what waits, and the list of a choice's hits shows it ticked.
+// zavserver, made in the clusters tab's list view as the user makes it:
+// rows chosen with the keys go once the user stops, a click at once after
+// the short delay, the same choice again asks nothing, Enter sends what
+// waits, a cluster beyond the search asks nothing, and the list of a
+// choice's hits shows it chosen while another search drops a waiting choice.
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
+#include "SearchPanes/ExtraFeaturesWindows.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "Visualisation/ClusterListColumns.h"
+#include "Visualisation/ClusterListWnd.h"
 #include "PaneSearches.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
@@ -11,18 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <memory>
 #include <vector>
 
 namespace {
 
+using zuitest::pump;
 using zuitest::pumpUntil;
+namespace ef = extrafeatures;
 
 // The pane's side: the chosen clusters of every request, in order.
 class CChoicePane : public QWidget, public zui::AppMessageHandler {
@@ -60,28 +64,39 @@ class ExtraFeaturesHandOverTest : public ::testing::Test {
       return state == ClusteringAvail;
     }));
     control = std::make_unique<CZavExtraFeaturesControlDlg>(&pane);
-    pane.resize(700, 300);
-    control->resize(700, 300);
+    windows = std::make_unique<CEfFeatureWindows>(*control, &pane);
+    pane.resize(900, 300);
+    control->resize(900, 300);
     pane.show();
-    control->SetClusterSuche(suche, nullptr, Tag, false);
-    list = control->ClusterList();
-    ASSERT_GE(list->topLevelItemCount(), 2);
+    Show(suche, nullptr);
+    windows->SelectTab(ef::kCluster, Clusters()->TabOfKind(VisTab::ClusterList));
+    list = Clusters()->ListWindow();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(pumpUntil([&] { return list->isVisible(); }));
+    ASSERT_GE(list->model()->rowCount(), 2);
     list->setFocus();
   }
-  int Cluster(int row) const { return list->topLevelItem(row)->data(0, Qt::UserRole).toInt(); }
-  void ClickBox(int row) {
-    QTreeWidgetItem* item = list->topLevelItem(row);
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.rect = list->visualItemRect(item);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+  void TearDown() override {
+    windows.reset(); // its pages live in the control's tabs
+    control.reset();
   }
-  // Waits for the given number of requests, and that none more is due.
+  CZavVisualisationControlDlg* Clusters() const { return windows->Clusters(); }
+  // As the pane hands the cluster tab its searches and the clusters' arrival.
+  void Show(IZavSuche* clustered, IZavSuche* shown) {
+    control->SetClusterSuche(clustered, shown, Tag, false);
+    windows->SetClusterSuche(clustered, shown, Tag);
+    windows->OnClusteringAvailable(true);
+  }
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+    const QPoint at = list->visualRect(list->model()->index(row, zvis::kColumnKeywords)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, at);
+  }
+  // Waits for the given number of requests, and that none more comes within
+  // the keys' delay.
   bool Requests(std::size_t count, int limitMs = 10000) {
-    return pumpUntil([&] { return pane.choices.size() >= count; }, limitMs) && pane.choices.size() == count &&
-           !control->IsClusterRequestPending();
+    if (!pumpUntil([&] { return pane.choices.size() >= count; }, limitMs)) return false;
+    pump(1100);
+    return pane.choices.size() == count;
   }
 
   static CServerSession* server;
@@ -89,76 +104,71 @@ class ExtraFeaturesHandOverTest : public ::testing::Test {
   CComPtr<IZavSuche> suche;
   CChoicePane pane;
   std::unique_ptr<CZavExtraFeaturesControlDlg> control;
-  QTreeWidget* list = nullptr;
+  std::unique_ptr<CEfFeatureWindows> windows;
+  CClusterListWnd* list = nullptr;
 };
 CServerSession* ExtraFeaturesHandOverTest::server = nullptr;
 
-TEST_F(ExtraFeaturesHandOverTest, TwoTicksWithTheKeysGiveOneRequestWithTheSecondAndAMouseTickGoesAtOnce) {
-  list->setCurrentItem(list->topLevelItem(0));
-  QTest::keyClick(list, Qt::Key_Space);
+TEST_F(ExtraFeaturesHandOverTest, TwoKeySelectionsGiveOneRequestWithTheSecondAndAClickGoesAtOnce) {
+  ClickRow(0);
+  ASSERT_TRUE(Requests(1));
+  EXPECT_EQ(pane.choices[0], (std::vector<int32_t>{0}));
   QTest::keyClick(list, Qt::Key_Down);
   QElapsedTimer sinceLastKey;
   sinceLastKey.start();
-  QTest::keyClick(list, Qt::Key_Space);
-  const std::vector<int32_t> both{Cluster(0), Cluster(1)};
-  EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Checked);
-  EXPECT_TRUE(pane.choices.empty()) << "the keys' choice waits for the user to stop";
-  EXPECT_TRUE(control->IsClusterRequestPending());
-  ASSERT_TRUE(Requests(1));
+  if (list->model()->rowCount() > 2) QTest::keyClick(list, Qt::Key_Down);
+  const int second = std::min(2, list->model()->rowCount() - 1);
+  sinceLastKey.restart();
+  EXPECT_EQ(list->GetSelection(), (std::vector<int>{second})) << "the list shows the choice at once";
+  ASSERT_TRUE(pumpUntil([&] { return pane.choices.size() >= 2; }));
   EXPECT_GE(sinceLastKey.elapsed(), 900) << "a second after the last key";
-  EXPECT_EQ(pane.choices[0], both) << "one request, with the second choice";
+  ASSERT_TRUE(Requests(2));
+  EXPECT_EQ(pane.choices[1], (std::vector<int32_t>{second})) << "one request, with the second choice";
 
-  control->OnClusterSelectionChanged({both.begin(), both.end()}, Cluster(1), true, false);
-  EXPECT_FALSE(control->IsClusterRequestPending()) << "the same choice again starts no request";
+  Clusters()->OnClusterSelectionChanged({second}, second, true, false, -1);
+  EXPECT_TRUE(Requests(2)) << "the same choice again starts no request";
 
-  ClickBox(0); // the first one unticked with the mouse
-  EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
-  ASSERT_TRUE(Requests(2, 900)) << "well before the keys' delay";
-  EXPECT_EQ(pane.choices[1], (std::vector<int32_t>{Cluster(1)}));
+  ClickRow(0);
+  ASSERT_TRUE(pumpUntil([&] { return pane.choices.size() >= 3; }, 900)) << "well before the keys' delay";
+  EXPECT_EQ(pane.choices[2], (std::vector<int32_t>{0}));
 
-  ClickBox(1); // nothing ticked: the empty choice, which steps back
-  ASSERT_TRUE(Requests(3, 900));
-  EXPECT_TRUE(pane.choices[2].empty());
+  ClickRow(0, Qt::ControlModifier); // nothing chosen: the empty choice, which steps back
+  ASSERT_TRUE(Requests(4, 900));
+  EXPECT_TRUE(pane.choices[3].empty());
 }
 
-TEST_F(ExtraFeaturesHandOverTest, TheButtonSendsAWaitingChoiceAtOnceAndAClusterOutsideTheSearchAsksNothing) {
-  list->setCurrentItem(list->topLevelItem(1));
-  QTest::keyClick(list, Qt::Key_Space);
-  ASSERT_TRUE(control->IsClusterRequestPending());
-  auto* show = control->findChild<QPushButton*>(QStringLiteral("ClusterShow"));
-  ASSERT_TRUE(show && show->isEnabled());
-  show->click();
-  ASSERT_EQ(pane.choices.size(), 1u) << "sent by the click, not by the timer";
-  EXPECT_EQ(pane.choices[0], (std::vector<int32_t>{Cluster(1)}));
-  EXPECT_FALSE(control->IsClusterRequestPending()) << "and not a second time when the delay ends";
+TEST_F(ExtraFeaturesHandOverTest, EnterSendsAWaitingChoiceAtOnceAndAClusterBeyondTheSearchAsksNothing) {
+  QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_FALSE(list->GetSelection().empty());
+  const std::vector<int32_t> waiting(list->GetSelection().begin(), list->GetSelection().end());
+  Clusters()->ApplySelection(); // Enter in the pane
+  ASSERT_EQ(pane.choices.size(), 1u) << "sent by Enter, not by the timer";
+  EXPECT_EQ(pane.choices[0], waiting);
+  EXPECT_TRUE(Requests(1)) << "and not a second time when the delay ends";
 
   LONG clusters = 0;
   suche->get_m_NrOfClusters(&clusters);
-  control->OnClusterSelectionChanged({static_cast<int>(clusters)}, static_cast<int>(clusters), true, false);
-  EXPECT_FALSE(control->IsClusterRequestPending());
-  EXPECT_EQ(control->GetSelectedClusters(), (std::vector<int>{static_cast<int>(clusters)})) << "kept, not sent";
+  Clusters()->OnClusterSelectionChanged({static_cast<int>(clusters)}, static_cast<int>(clusters), true, false, -1);
+  EXPECT_TRUE(Requests(1)) << "a cluster the search does not have";
 }
 
-TEST_F(ExtraFeaturesHandOverTest, TheListOfAChoicesHitsShowsItTickedAndAnotherSearchDropsAWaitingChoice) {
+TEST_F(ExtraFeaturesHandOverTest, TheListOfAChoicesHitsShowsItChosenAndAnotherSearchDropsAWaitingChoice) {
   ASSERT_EQ(suche->ClearClusterSelection(), S_OK);
-  ASSERT_EQ(suche->AddClusterSelection(Cluster(1)), S_OK);
+  ASSERT_EQ(suche->AddClusterSelection(1), S_OK);
   CComPtr<IZavSuche> chosen;
   ASSERT_EQ(suche->DoClusterSelection(&chosen), S_OK);
   ASSERT_TRUE(chosen);
-  control->SetClusterSuche(suche, chosen, Tag, false);
-  EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
-  EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Checked);
-  EXPECT_EQ(control->GetSelectedClusters(), (std::vector<int>{Cluster(1)}));
-  EXPECT_FALSE(control->IsClusterRequestPending()) << "shown, not asked for again";
+  Show(suche, chosen);
+  EXPECT_EQ(list->GetSelection(), (std::vector<int>{1}));
+  EXPECT_EQ(control->GetSelectedClusters(), (std::vector<int>{1}));
+  EXPECT_TRUE(Requests(0)) << "shown, not asked for again";
 
-  list->setCurrentItem(list->topLevelItem(0));
-  QTest::keyClick(list, Qt::Key_Space);
-  ASSERT_TRUE(control->IsClusterRequestPending());
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(list->GetSelection(), (std::vector<int>{0}));
   CComPtr<IZavSuche> other = AgencySearch(*server, session, u"Lawinengefahr");
-  control->SetClusterSuche(other, nullptr, Tag, false);
-  EXPECT_FALSE(control->IsClusterRequestPending()) << "a choice in the old search is not sent for the new one";
+  Show(other, nullptr);
+  EXPECT_TRUE(Requests(0)) << "a choice in the old search is not sent for the new one";
   EXPECT_TRUE(control->GetSelectedClusters().empty());
-  EXPECT_TRUE(pane.choices.empty());
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 #include "Visualisation/LineColorListCtrl.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
+#include "SearchPanes/ExtraFeaturesWindows.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "Visualisation/ClusterListColumns.h"
+#include "Visualisation/ClusterListWnd.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 #include "Controls/pictures/DibPainter.h"
@@ -181,12 +185,10 @@ class ExtraFeaturesTest : public ::testing::Test {
     pane->show();
     return pane;
   }
-  // Clusters the pane's search from its Cluster tab, unless the pane started
-  // that by itself, and waits for the clusters.
+  // Clusters the pane's search as its clusters tab does, unless the pane
+  // started that by itself, and waits for the clusters.
   void Cluster(CDlgExtraFeatures& pane) {
-    auto* start = pane.Control()->findChild<QPushButton*>(QStringLiteral("ClusterStart"));
-    ASSERT_TRUE(start);
-    if (start->isEnabled()) start->click();
+    pane.Control()->StartAutoClustering();
     ASSERT_TRUE(pumpUntil([&] {
       ClusterStateType state = NotClustered;
       suche->get_m_ClusterState(&state);
@@ -194,9 +196,10 @@ class ExtraFeaturesTest : public ::testing::Test {
     }));
     pane.RefreshPresentation(); // the hit list passes the server's report on
   }
-  static int Row(QTreeWidget* list, const QString& text) {
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(0).contains(text)) return i;
+  // The row of the clusters tab's list view whose keywords hold the text, -1 none.
+  static int Row(CClusterListWnd* list, const QString& text) {
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+      if (list->model()->index(i, zvis::kColumnKeywords).data().toString().contains(text)) return i;
     return -1;
   }
 
@@ -218,7 +221,7 @@ TEST_F(ExtraFeaturesTest, TheTabsFollowTheListsSearchByKindAndTwoNullSearchesEmp
   EXPECT_FALSE(control.GetStatisticsSecond());
   EXPECT_TRUE(pumpUntil([&] { return control.Statistics()->Tree()->topLevelItemCount() == 1; }))
       << "the hits per source of the search";
-  EXPECT_TRUE(control.PlaceholderText(ef::kTimeDistribution).contains(QStringLiteral("späteren Version")));
+  EXPECT_EQ(pane->Windows()->Time()->GetTimeDistSearch(), suche.get()) << "the time tab's view shows it";
 
   pane->SetSuche(part, suche, 12, nullptr);
   EXPECT_EQ(control.GetEntitySuche(), suche.get()) << "an entity step lists the persons of the search it came from";
@@ -253,13 +256,16 @@ TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterC
   CZavExtraFeaturesControlDlg& control = *pane->Control();
   pane->SetSuche(suche, nullptr, 0, nullptr);
   Cluster(*pane);
-  QTreeWidget* clusters = control.ClusterList();
+  CZavVisualisationControlDlg* views = pane->Windows()->Clusters();
+  pane->Windows()->SelectTab(ef::kCluster, views->TabOfKind(VisTab::ClusterList));
+  CClusterListWnd* clusters = views->ListWindow();
+  ASSERT_TRUE(clusters);
   const int glacier = Row(clusters, QStringLiteral("Gletscherbahn"));
   const int avalanche = Row(clusters, QStringLiteral("Lawinengefahr"));
-  ASSERT_GE(glacier, 0) << control.ClusterStatus()->text().toStdString();
+  ASSERT_GE(glacier, 0) << clusters->GetHintText().toStdString();
   ASSERT_GE(avalanche, 0);
-  EXPECT_EQ(clusters->topLevelItem(glacier)->text(1), QStringLiteral("4"));
-  EXPECT_EQ(clusters->topLevelItem(avalanche)->text(1), QStringLiteral("3"));
+  EXPECT_EQ(clusters->model()->index(glacier, zvis::kColumnHits).data().toString(), QStringLiteral("4"));
+  EXPECT_EQ(clusters->model()->index(avalanche, zvis::kColumnHits).data().toString(), QStringLiteral("3"));
   control.SelectTab(ef::kPersons, 0);
   QAbstractItemModel* persons = control.EntityList(ef::kPersons)->List(0)->model();
   ASSERT_EQ(persons->rowCount(), 1);
@@ -276,7 +282,7 @@ TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterC
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_clusters")).isEmpty());
 
   // Clustering the chosen cluster anew: the pane's search becomes the cluster's hits alone.
-  ClusterChoice choice{suche, Tag, {clusters->topLevelItem(glacier)->data(0, Qt::UserRole).toInt()}};
+  ClusterChoice choice{suche, Tag, {glacier}};
   EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_VIS_RECLUSTER, 0, reinterpret_cast<LPARAM>(&choice)), 1);
   ASSERT_TRUE(pane->GetSuche());
   EXPECT_NE(pane->GetSuche(), suche.get());
@@ -301,7 +307,7 @@ TEST_F(ExtraFeaturesTest, ThePicturePropertiesFilterTheListsSearchAndShowTheFilt
   pane->SetSuche(suche, nullptr, 0, nullptr);
   CDlgSimilarImageParameter* bar = control.PictureParameters();
   ASSERT_TRUE(bar);
-  EXPECT_TRUE(control.PlaceholderText(ef::kPicture).isEmpty()) << "a bar, not a placeholder";
+  EXPECT_TRUE(control.Tabs()->widget(ef::kPicture)->isAncestorOf(bar)) << "the bar is the tab's window";
   std::vector<CComPtr<IZavSuche>> shown;
   control.SetImageFilterShow([&](IZavSuche* result) { shown.emplace_back(result); });
   int backs = 0;
@@ -315,7 +321,8 @@ TEST_F(ExtraFeaturesTest, ThePicturePropertiesFilterTheListsSearchAndShowTheFilt
   EXPECT_EQ(server->ServerCalls("r_CreateRechercheImageFilter"), filters + 1);
   ASSERT_TRUE(shown[0]);
   EXPECT_EQ(CDlgSimilarImageParameter::LastFilter(), (ImageFilterValues{-1, -1, -1, -1, 1}));
-  EXPECT_EQ(bar->ShownChoice().orientation, 1) << "the choice made stays shown";
+  EXPECT_EQ(bar->ShownChoice(), ImageFilterChoice{})
+      << "handed on, the result is a step of its own: this bar shows its own, unfiltered list's choice";
   pane->SetSuche(shown[0], suche, 6, nullptr); // the tab's step of kind 6
   EXPECT_TRUE(bar->IsSynced());
   EXPECT_EQ(bar->ShownChoice().orientation, 1);
@@ -979,10 +986,14 @@ TEST_F(ExtraFeaturesTest, TheTabsShowTheUsersColours) {
   const QPalette look = pane->Control()->palette();
   EXPECT_EQ(look.color(QPalette::Window), QColor(0xAE, 0xB7, 0xC0));
   EXPECT_EQ(look.color(QPalette::WindowText), QColor(0x10, 0x20, 0x30));
-  const QPalette list = pane->Control()->ClusterList()->palette();
-  EXPECT_EQ(list.color(QPalette::Base), QColor(0xF0, 0xF8, 0xFF));
-  EXPECT_EQ(list.color(QPalette::Highlight), QColor(0x33, 0x66, 0x99));
-  EXPECT_EQ(list.color(QPalette::HighlightedText), zui::toQColor(zui::GetSysColor(zui::COLOR_HIGHLIGHTTEXT)));
+  EXPECT_EQ(look.color(QPalette::Base), QColor(0xF0, 0xF8, 0xFF));
+  EXPECT_EQ(look.color(QPalette::Highlight), QColor(0x33, 0x66, 0x99));
+  EXPECT_EQ(look.color(QPalette::HighlightedText), zui::toQColor(zui::GetSysColor(zui::COLOR_HIGHLIGHTTEXT)));
+  // The clusters tab's views draw on the lists' background and mark on the selection's.
+  const CClusterListWnd* clusters = pane->Windows()->Clusters()->ListWindow();
+  ASSERT_TRUE(clusters);
+  EXPECT_EQ(clusters->GetBackColor(), RGB(0xF0, 0xF8, 0xFF));
+  EXPECT_EQ(clusters->GetSelBackColor(), RGB(0x33, 0x66, 0x99));
 }
 
 TEST_F(ExtraFeaturesTest, CollapsingAndExpandingKeepTheHeightAndTheTabPerRechercheType) {

@@ -194,8 +194,8 @@ TEST_F(InstanceChannelTest, ASecondInstanceAsksAndHandsOver) {
   EXPECT_EQ(running.widgetNames, std::vector<std::string>{"command 32775"});
 }
 
-// Where a shown control is on the screen: a tool button by its command, a
-// button by its text without the mnemonic, a scroll area by its viewport; a
+// Where a shown control is on the screen: a tool button by its command (on
+// a named bar by the command and the bar), a button by its text without the mnemonic, a scroll area by its viewport; a
 // hidden one is not found.
 TEST(ShownWidgetGeometryTest, ControlsAreFoundByCommandTextOrNameAndOnlyWhileShown) {
   QWidget window;
@@ -211,6 +211,13 @@ TEST(ShownWidgetGeometryTest, ControlsAreFoundByCommandTextOrNameAndOnlyWhileSho
   area->setObjectName(u"PictureList"_qs);
   area->setGeometry(0, 50, 200, 200);
   auto* hidden = new QPushButton(u"Weg"_qs, &window);
+  // The same command again, on a bar of a pane.
+  auto* bar = new QWidget(&window);
+  bar->setObjectName(u"PaneBar"_qs);
+  bar->setGeometry(250, 10, 100, 40);
+  auto* onBar = new QToolButton(bar);
+  onBar->setDefaultAction(action);
+  onBar->setGeometry(5, 5, 30, 20);
   window.show();
   hidden->hide();
   zuitest::pump();
@@ -224,6 +231,8 @@ TEST(ShownWidgetGeometryTest, ControlsAreFoundByCommandTextOrNameAndOnlyWhileSho
   EXPECT_EQ(ShownWidgetGeometry("PictureList"), place(area->viewport()));
   EXPECT_EQ(ShownWidgetGeometry("button Weg"), "");
   EXPECT_EQ(ShownWidgetGeometry("command 1"), "");
+  EXPECT_EQ(ShownWidgetGeometry("command 32775 PaneBar"), place(onBar)) << "the one on the named bar";
+  EXPECT_EQ(ShownWidgetGeometry("command 32775 Elsewhere"), "");
 }
 
 // A connected raw peer, or -1.

@@ -158,7 +158,8 @@ inline std::optional<std::string> AskInstance(const UserFolders& user, unsigned 
 inline std::optional<std::string> AskPaneLayout(const UserFolders& user) { return AskInstance(user, 5, {}); }
 
 // Where a shown control of the user's running Zav is on the screen (kind 6):
-// "command <id>" a tool button, "button <text>" a button, "menu <text>" an
+// "command <id>" a tool button ("command <id> <bar>" one inside the widget of
+// that object name), "button <text>" a button, "menu <text>" an
 // entry of an open menu, else an object name (a scroll area gives its
 // viewport). Nothing while none is shown.
 struct ScreenRect {

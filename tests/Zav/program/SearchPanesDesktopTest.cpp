@@ -19,6 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QSet>
+
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,7 +137,7 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   // The extra features group the list's hits as the pane opens; a search
   // that is not grouped yet is grouped by the clusters tab's own button.
   void ExtraFeaturesGrouped() {
-    const auto grouped = [&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; };
+    const auto grouped = [&] { return anna.Log().find("Extra features have 9 clusters") != std::string::npos; };
     if (!zav->WaitFor(grouped, std::chrono::seconds(30))) {
       const auto button = Shown("command 32822");
       ASSERT_TRUE(button) << display.State();
@@ -306,6 +313,12 @@ class SearchPanesDesktopTest : public programtest::CDesktopFixture {
   }
   // The screen once two grabs in a row are the same, saved under the name.
   bool Shot(const std::string& name) { return Settled(name); }
+  // The display's clipboard in that format, pasted into the file by a program of its own.
+  bool Paste(const std::string& mimeType, const std::string& path) {
+    const std::string command =
+        "DISPLAY=" + display.Name() + " " + std::string(ZAV_XPASTE) + " '" + mimeType + "' '" + path + "'";
+    return std::system(command.c_str()) == 0;
+  }
 
   std::string ini; // the program's settings file as SetUp wrote it
 };
@@ -473,21 +486,21 @@ TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar
   ASSERT_TRUE(ShowExtraFeaturesTab(1));
   const auto time = Shown("TimeDistribution");
   ASSERT_TRUE(time);
-  // The newest bar that holds hits, where the chart drew it last: the corpus is dated back from the
-  // time its store was made, so which day that is, and its hits, depend on when the test runs.
+  // The newest bar that holds hits, where the chart drew it: the corpus is
+  // dated by the time its store was made, so which day's bar that is, and
+  // how many hits it holds, depends on when the test runs.
   static const std::regex kBar("Time chart newest bar with hits [0-9]+ at (-?[0-9]+),(-?[0-9]+) to (-?[0-9]+),(-?[0-9]+)");
   std::smatch bar;
-  std::string drawn;
+  std::string log;
   ASSERT_TRUE(Until([&] {
-    drawn = anna.Log();
-    return std::regex_search(drawn, kBar);
-  })) << "the chart drew no bar with hits\n" << drawn;
-  for (auto it = std::sregex_iterator(drawn.begin(), drawn.end(), kBar); it != std::sregex_iterator(); ++it) bar = *it;
-  const int barX = (std::stoi(bar[1]) + std::stoi(bar[3])) / 2;
-  const int barY = (std::stoi(bar[2]) + std::stoi(bar[4])) / 2;
-  ASSERT_TRUE(barX > 0 && barX < time->width && barY > 0 && barY < time->height) << bar[0];
+    log = anna.Log();
+    return std::regex_search(log, kBar);
+  })) << "the chart drew no bar with hits\n" << log;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), kBar); it != std::sregex_iterator(); ++it) bar = *it;
+  const int barX = (std::stoi(bar[1]) + std::stoi(bar[3])) / 2, barBottom = std::stoi(bar[4]);
+  ASSERT_TRUE(barX > 0 && barX < time->width && barBottom > 3 && barBottom <= time->height) << bar[0];
   const long lists = HitLists();
-  ClickAt(*time, barX, barY);
+  ClickAt(*time, barX, barBottom - 3);
   ASSERT_TRUE(Until([&] { return HitLists() > lists && LastHitCount() > 0 && LastHitCount() < 23; }))
       << LastHitCount() << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-period-chosen.png"));
@@ -514,6 +527,73 @@ TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar
   EXPECT_TRUE(Until([&] { return anna.Log().find("Extra features Back on tab 1 off", beforeBack) != std::string::npos; }))
       << anna.Log().substr(beforeBack);
   ASSERT_TRUE(Shot("extrafeatures-period-back.png"));
+}
+
+// The extra features' Copy of the time distribution, pasted by another
+// program of the desktop: the view's picture as PNG and as SVG, its
+// description as text (one line per day, together the search's hits), and
+// an RTF document with the same picture (its PNG bytes, sized by the view's
+// sides) above the same lines.
+TEST_F(SearchPanesDesktopTest, ACopiedTimeDistributionPastesAsPictureTextAndDocument) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
+  ASSERT_TRUE(ShowExtraFeaturesTab(1));
+  const auto time = Shown("TimeDistribution");
+  ASSERT_TRUE(time) << display.State();
+  const auto copy = Shown("command 57634 ExtraFeaturesBar"); // not the main tool bar's Copy
+  ASSERT_TRUE(copy) << display.State();
+  ASSERT_TRUE(Shot("extrafeatures-time-copied.png"));
+  const std::string png = Artefact("extrafeatures-time-copy.png"), svg = Artefact("extrafeatures-time-copy.svg"),
+                    text = Artefact("extrafeatures-time-copy.txt"), rtf = Artefact("extrafeatures-time-copy.rtf");
+  for (const std::string& file : {png, svg, text, rtf}) std::remove(file.c_str());
+  ClickAt(*copy, copy->width / 2, copy->height / 2);
+  ASSERT_TRUE(Until([&] { return Paste("image/png", png); })) << "no picture on the clipboard\n" << anna.Log();
+  ASSERT_TRUE(Paste("image/svg+xml", svg));
+  ASSERT_TRUE(Paste("text/plain", text));
+  ASSERT_TRUE(Paste("text/rtf", rtf));
+
+  const std::string pngBytes = zavtest::ReadFile(png);
+  const QImage picture = QImage::fromData(QByteArray(pngBytes.data(), static_cast<qsizetype>(pngBytes.size())), "PNG");
+  ASSERT_FALSE(picture.isNull()) << pngBytes.size() << " bytes";
+  EXPECT_EQ(picture.width(), time->width);
+  EXPECT_EQ(picture.height(), time->height);
+  QSet<QRgb> colours;
+  for (int y = 0; y < picture.height(); y += 3)
+    for (int x = 0; x < picture.width(); x += 3) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 2) << "the bars and their labels drawn, not a blank";
+  EXPECT_NE(zavtest::ReadFile(svg).find("<svg"), std::string::npos);
+
+  // "   4 Treffer - 07.12.2026": the days' hits add up to the search's.
+  const std::string lines = zavtest::ReadFile(text);
+  static const std::regex kLine("^ *([0-9]+) Treffer - ([^\\r\\n]+)$");
+  long sum = 0;
+  std::vector<std::string> labels;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, kLine)) << line << "\n" << lines;
+    sum += std::stol(m[1]);
+    labels.push_back(m[2]);
+  }
+  EXPECT_GE(labels.size(), 2u) << lines;
+  EXPECT_EQ(sum, 23) << lines;
+
+  const std::string document = zavtest::ReadFile(rtf);
+  EXPECT_EQ(document.rfind("{\\rtf", 0), 0u) << document.substr(0, 200);
+  const std::string goal =
+      "\\pngblip\\picwgoal10000\\pichgoal" + std::to_string(10000LL * time->height / time->width);
+  const std::size_t at = document.find(goal);
+  ASSERT_NE(at, std::string::npos) << document.substr(0, 400);
+  // The picture group's hex, read back, is the pasted PNG byte for byte.
+  std::string hex;
+  for (std::size_t i = at + goal.size(); i < document.size() && document[i] != '}'; ++i)
+    if (std::isxdigit(static_cast<unsigned char>(document[i]))) hex += document[i];
+  EXPECT_EQ(QByteArray::fromHex(QByteArray::fromStdString(hex)).toStdString(), pngBytes);
+  for (const std::string& label : labels) EXPECT_NE(document.find(label), std::string::npos) << label;
 }
 
 // The similar documents also have a pane of their own beside the message
@@ -654,6 +734,88 @@ TEST_F(SearchPanesRelatedDesktopTest, TheMapOfAHitWithoutAPlaceSaysNoPositionIsK
   })) << anna.Log();
   EXPECT_EQ(anna.Log().find("Hit map shows 0.00"), std::string::npos) << "no made-up place";
   ASSERT_TRUE(Shot("geocoding-no-position.png"));
+}
+
+// A picture search of the test's own messages, two with landscape pictures
+// and three with portraits: "Querformat" in the extra features' picture
+// properties narrows the list to the two, a step of its own whose bar shows
+// the filter chosen, and no restriction of the orientation there widens it
+// to the five again.
+TEST_F(SearchPanesRelatedDesktopTest, ThePictureFilterNarrowsAPictureSearchAndNoRestrictionWidensItAgain) {
+  static const bool added = [] {
+    auto pictureOf = [](int width, int height, QColor colour) {
+      QImage image(width, height, QImage::Format_RGB32);
+      image.fill(colour);
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+      return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    std::vector<zav::server::NewsDocument> documents(5);
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    for (int i = 0; i < 5; ++i) {
+      zav::server::NewsDocument& d = documents[static_cast<std::size_t>(i)];
+      const bool landscape = i < 2;
+      d.timestamp = now - i * 60;
+      d.source = "AFP"; // the picture agency
+      d.section = "VM";
+      d.language = "en";
+      d.title = std::string("Kranichzug ueber der Heide, ") + (landscape ? "Panorama " : "Portrait ") + std::to_string(i + 1);
+      d.text = d.title + ". Tausende Kraniche rasten auf den Feldern.";
+      d.pictures.push_back({"image/png", d.title,
+                            landscape ? pictureOf(96, 48, QColor(40, 150, 60)) : pictureOf(48, 96, QColor(200, 40, 40))});
+    }
+    RelatedServer().Core().Store().Insert(documents);
+    return true;
+  }();
+  ASSERT_TRUE(added);
+  // The picture properties are offered for a search of picture sources: the
+  // picture agency chosen by the source pane's quick search (Ctrl+Q in its tree).
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  display.Xdotool("mousemove 170 600 click 1");
+  Key("ctrl+q");
+  Type("AFP");
+  ASSERT_TRUE(Shot("picture-filter-source-search.png"));
+  Key("Return");
+  ASSERT_TRUE(Shot("picture-filter-source-chosen.png"));
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_NO_FATAL_FAILURE(SearchFromCenter("Kranichzug", kPatience));
+  ASSERT_TRUE(Until([&] { return LastHitCount() > 0; })) << anna.Log();
+  ASSERT_EQ(LastHitCount(), 5);
+  display.Xdotool("windowfocus --sync " + window);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  ASSERT_TRUE(ShowExtraFeaturesTab(6)); // "Bild-Eigenschaften"
+  const auto landscape = Shown("PictureFilter1598"); // "Querformat"
+  if (!landscape) display.Screenshot(Artefact("picture-filter-missing.png"));
+  ASSERT_TRUE(landscape) << display.State() << anna.Log();
+  ASSERT_TRUE(Shot("picture-filter-bar.png"));
+  const long lists = HitLists();
+  ClickAt(*landscape, 8, landscape->height / 2);
+  ASSERT_TRUE(Until([&] { return HitLists() > lists && LastHitCount() == 2; })) << LastHitCount() << anna.Log();
+  ASSERT_TRUE(Shot("picture-filter-landscape.png"));
+  // The step's own bar shows the filter chosen; "Keine Einschränkung" of the
+  // orientation lifts the last restriction.
+  ASSERT_TRUE(ShowExtraFeaturesTab(6));
+  const auto unrestricted = Shown("PictureFilter1570");
+  ASSERT_TRUE(unrestricted) << display.State();
+  ASSERT_TRUE(Shot("picture-filter-step.png"));
+  const std::size_t beforeBack = anna.Log().size();
+  ClickAt(*unrestricted, 8, unrestricted->height / 2);
+  EXPECT_TRUE(Until([&] { return anna.Log().find("Status line reads 5 ", beforeBack) != std::string::npos; }))
+      << "back on the five\n" << anna.Log().substr(beforeBack);
+  EXPECT_EQ(anna.Log().find("r_CreateRechercheImageFilter", beforeBack), std::string::npos) << "with no search";
+  ASSERT_TRUE(Shot("picture-filter-back.png"));
+  // Back on the unfiltered list its bar restricts nothing: "Glatt" (which
+  // every one of these plain pictures is) alone keeps all five, where the
+  // landscape still shown chosen would have added to it.
+  const auto smooth = Shown("PictureFilter1562");
+  ASSERT_TRUE(smooth) << display.State();
+  const long unfiltered = HitLists();
+  ClickAt(*smooth, 8, smooth->height / 2);
+  EXPECT_TRUE(Until([&] { return HitLists() > unfiltered; })) << anna.Log().substr(beforeBack);
+  EXPECT_EQ(LastHitCount(), 5);
+  ASSERT_TRUE(Shot("picture-filter-smooth.png"));
 }
 
 // A search whose hits name many persons: the extra features' person lists

@@ -2,6 +2,7 @@
 
 #include "Web/SignOnProtocol.h"
 #include "Web/TokenRequest.h"
+#include "Web/WebContextMenuHost.h"
 #include "Web/WebStrings.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
@@ -46,6 +47,8 @@ void CDlgWebFrameBase::MakePane() {
     WebPaneEvents events;
     events.navigation = [this](const QUrl& url) { return OnNavigation(url); };
     events.loadFinished = [this](const QUrl& url, bool ok) { OnPageLoaded(url, ok); };
+    // Without a host around the frame: Copy and Select all only.
+    events.contextMenu = [this](const QPoint& global) { return OfferToContextMenuHost(m_pane->Widget(), global); };
     m_pane->SetEvents(std::move(events));
     m_pane->Widget()->setGeometry(rect());
     m_pane->Widget()->show();

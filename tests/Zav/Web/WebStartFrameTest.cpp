@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -143,6 +146,22 @@ TEST_F(WebStartFrameTest, WithoutSignOnTheServersStartPageIsShown) {
   ASSERT_TRUE(frame->Pane());
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Pane()->Title() == QLatin1String("Start"); }, 30000));
   EXPECT_TRUE(m_provider.RequestsTo("/idp/auth").empty());
+}
+
+// No window around the frame shows a menu of its own: a right click in the
+// page offers copying only, nothing that saves, opens or inspects.
+TEST_F(WebStartFrameTest, ARightClickInTheStartPageOffersCopyAndSelectAllOnly) {
+  auto frame = Frame();
+  ASSERT_TRUE(frame->Pane());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Pane()->Title() == QLatin1String("Start"); }, 30000));
+  QWidget* const page = frame->Pane()->Widget();
+  QTest::mouseClick(page->focusProxy() ? page->focusProxy() : page, Qt::RightButton, {}, QPoint(30, 20));
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 10000));
+  auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QStringList items;
+  for (const QAction* action : menu->actions()) items << action->text().remove(QLatin1Char('&')).toLower();
+  menu->close();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("copy"), QStringLiteral("select all")}));
 }
 
 TEST_F(WebStartFrameTest, TheCaughtRedirectSignsInWithTheVerifierOfItsChallenge) {

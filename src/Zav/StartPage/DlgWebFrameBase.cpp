@@ -68,6 +68,7 @@ void CDlgWebFrameBase::DisplayStartPage() {
   const SignOnSettings settings = SignOnSettings::Read();
   QString address;
   if (settings.Configured()) {
+    if (!settings.tokenUrl.isEmpty()) PrepareTokenRequest();
     BeforeSignOnPage();
     m_userName.clear();
     address = m_signOn.Begin(settings.authUrl, settings.clientId, HintForNextSignOn(settings));

@@ -6,6 +6,7 @@
 #include "utility/CurlApi.h"
 #include "utility/CurlWorkers.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,5 +105,15 @@ void StartTokenRequest(HWND window, UINT message, WPARAM generation, QUrl url, s
     }
     zui::postAppMessage(window, message, generation, 0, std::make_unique<zui::PayloadOf<QString>>(token));
     transfer.reset(); // the last step: what is left touches neither libcurl nor the application
+  }).detach();
+}
+
+void PrepareTokenRequest() {
+  static std::atomic<bool> asked{false};
+  if (asked.exchange(true)) return;
+  auto transfer = std::make_unique<zav::curl::CWorkerTransfer>();
+  std::thread([transfer = std::move(transfer)]() mutable {
+    if (transfer->Admitted()) (void)zav::curl::Library();
+    transfer.reset();
   }).detach();
 }

@@ -362,7 +362,11 @@ bool CGuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
   }
   if (url == QUrl(QStringLiteral("about:blank"))) return true;
   if (!IsWebScheme(url)) return false;
-  return !isMainFrame || m_pane.AllowTopLevel(url);
+  // The sign-on's loopback address is caught in the top-level frame only: in
+  // a frame of a page it would be loaded, its code in the address, by
+  // whatever listens there. No frame of a page goes to the loopback name.
+  if (!isMainFrame) return url.host() != QLatin1String("localhost");
+  return m_pane.AllowTopLevel(url);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/NestedLoops.h"
 #include "uikit/Strings.h"
+#include "utility/CurlWorkers.h"
 #include "utility/FuncPtr.h"
 #include "platform/SettingsCheckScope.h"
 
@@ -33,6 +34,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
   // no paint come, they follow in any case.
   QTimer::singleShot(1000, &zavApp, [&zavApp] { zavApp.FinishStart(); });
   const int result = app.exec();
+  // libcurl goes with the process's static objects: a sign-on's token
+  // request or an FTP check still running on its worker is stopped first.
+  zav::curl::EndWorkerTransfers(std::chrono::seconds(2));
   zavApp.SetDialogs(nullptr);
   zavApp.SetLoginPane(nullptr);
   zavApp.SetMainFrame(nullptr);

@@ -150,6 +150,7 @@ Faults for tests (repeatable):
   --fault wrongstate:idp          the provider's redirect carries another state
   --fault notoken:idp             the provider's token answer has no access_token
   --fault slow:MS:idp             the provider's token answer comes after MS milliseconds
+  --fault hold:idp                the provider's pages answer only once the faults are cleared
 
   --help                     show this text
 

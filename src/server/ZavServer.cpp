@@ -6,6 +6,7 @@
 #include "server/auth/UserDirectory.h"
 #include "server/mail/MailImport.h"
 #include "server/monitoring/StationService.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/protocol/PortalPage.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
@@ -302,9 +303,10 @@ HttpHooks CZavServer::Hooks(Port port) {
   if (port == Port::Main) hooks.bodyLimit = [this](const std::string& path) { return m_web->BodyLimit(path); };
   hooks.route = [this, port](const HttpRequest& r) {
     if (port == Port::Main && m_web->Serves(r.path)) {
-      // A slowed provider waits on the pool, not on a connection thread.
+      // A slowed or held provider waits on the pool, not on a connection thread.
       static std::atomic<std::uint64_t> next{0};
-      return m_core->Faults().PlanFor("idp").delayMilliseconds > 0
+      const FaultPlan plan = m_core->Faults().PlanFor("idp");
+      return plan.delayMilliseconds > 0 || plan.held
                  ? HttpRoute{m_searchPool.get(), (std::uint64_t{1} << 62) | next++}
                  : HttpRoute{};
     }

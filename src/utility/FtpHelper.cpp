@@ -1,6 +1,7 @@
 #include "utility/FtpHelper.h"
 
 #include "utility/CurlApi.h"
+#include "utility/CurlWorkers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,6 +197,7 @@ bool CFtpHelper::CheckAccount(const CString& host, unsigned port, const CString&
   curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl->easy_setopt(handle, CURLOPT_ERRORBUFFER, curlError);
+  zav::curl::CWorkerTransfer::AbortAtEnd(handle); // checked on a worker the program's end waits for
   const std::string cwd = "CWD " + dir;
   curl_slist* commands = nullptr;
   if (!dir.empty()) {

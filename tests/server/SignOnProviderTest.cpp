@@ -4,8 +4,11 @@
 // its user and no other; the provider's session, end of session, password
 // page and test switches; nothing secret in the log.
 #include "SignOnSupport.h"
+#include "server/web/StartPage.h"
 
 #include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -253,6 +256,20 @@ TEST(SignOnRequestsTest, TheProvidersTestSwitches) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_TRUE(nlohmann::json::parse(token.body).contains("access_token"));
   server.Core().Faults().Clear();
+
+  // Held: the sign-out waits until the test lets it go, and the rest of the
+  // server answers meanwhile.
+  server.Core().Faults().Set(*zav::server::CFaultSwitches::Parse("hold:idp"));
+  std::future<PageAnswer> held = std::async(std::launch::async, [&] {
+    return Fetch(port, "GET", "/idp/logout?client_id=zav-win&post_logout_redirect_uri=https%3A%2F%2Flocalhost%2Flogout");
+  });
+  for (int i = 0; i < 2000 && server.Core().Counters().Calls("held:idp") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(server.Core().Counters().Calls("held:idp"), 1);
+  EXPECT_EQ(Fetch(port, "GET", zav::server::kStartPagePath).Code(), 200u) << "the start page is not held";
+  EXPECT_EQ(held.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  server.Core().Faults().Clear();
+  EXPECT_EQ(held.get().Code(), 302u);
 }
 
 TEST(TokenLoginTest, ExpiredForeignAndForgedTokensAreRefusedAndBadOnesCountAsFailures) {

@@ -21,6 +21,8 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace {
 constexpr qint64 kMaxShownFile = 16 * 1024 * 1024;
@@ -76,6 +80,14 @@ void CSafeHtmlBrowser::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+void CSafeHtmlBrowser::contextMenuEvent(QContextMenuEvent* event) {
+  if (OfferToContextMenuHost(this, event->globalPos())) {
+    event->accept();
+    return;
+  }
+  QTextBrowser::contextMenuEvent(event);
+}
+
 CMapiEmailViewerDlg::CMapiEmailViewerDlg(QWidget* parent) : QWidget(parent), m_browser(new CSafeHtmlBrowser(this)) {
   setObjectName(QStringLiteral("MapiEmailViewer"));
   m_baseSize = m_browser->font().pointSizeF();
@@ -83,6 +95,16 @@ CMapiEmailViewerDlg::CMapiEmailViewerDlg(QWidget* parent) : QWidget(parent), m_b
   connect(m_browser, &CSafeHtmlBrowser::zoomRequested, this, &CMapiEmailViewerDlg::zoomRequested);
   BuildHeader();
   ShowHeader(false);
+}
+
+bool CMapiEmailViewerDlg::ShowWebContextMenu(const QPoint& global) {
+  QWidget* const parent = parentWidget();
+  if (!parent) return true; // nobody to show a menu: none
+  // Posted: the parent's menu runs a loop of its own, which must not start
+  // inside the page's event.
+  auto ask = std::make_unique<QContextMenuEvent>(QContextMenuEvent::Mouse, parent->mapFromGlobal(global), global);
+  QCoreApplication::postEvent(parent, ask.release());
+  return true;
 }
 
 void CMapiEmailViewerDlg::BuildHeader() {

@@ -10,6 +10,7 @@
 #include "Mail/EMailData.h"
 #include "Message/EmailViewerRules.h"
 #include "Message/MailAttachmentStrip.h"
+#include "Web/WebContextMenuHost.h"
 #include "uikit/AppMessage.h"
 
 #include <QStringList>
@@ -26,7 +27,8 @@ class QPrinter;
 class QPushButton;
 
 // The browser behind the viewer: every resource a page asks for is refused
-// (and noted), except those the program added to its document.
+// (and noted), except those the program added to its document. A right
+// click goes to the window hosting it (the viewer).
 class CSafeHtmlBrowser : public QTextBrowser {
   Q_OBJECT
  public:
@@ -42,12 +44,13 @@ class CSafeHtmlBrowser : public QTextBrowser {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QStringList m_refused;
 };
 
-class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
+class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler, public IWebContextMenuHost {
   Q_OBJECT
  public:
   // A reply or forward's answer from its worker (wParam: the send's
@@ -59,6 +62,10 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   explicit CMapiEmailViewerDlg(QWidget* parent = nullptr);
   ~CMapiEmailViewerDlg() override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // A right click in the page: the menu is the viewer's parent's (the
+  // message display's), asked at the click's point once the click's own
+  // handling is over.
+  bool ShowWebContextMenu(const QPoint& global) override;
 
   // Shows an HTML page; styleSheet: the program's style sheet for it.
   void ShowHtml(const QString& html, const QString& styleSheet = {});

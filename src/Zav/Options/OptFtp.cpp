@@ -5,12 +5,15 @@
 #include "app/settings/ParameterStore.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/CurlWorkers.h"
 #include "utility/FtpHelper.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -109,11 +112,15 @@ bool COptFtp::Write() {
   const auto [host, port] = SplitHostPort(m_server);
   QString dir = NormalisedDirectory(m_directory);
   if (dir == QLatin1String(".")) dir.clear();
-  // The worker holds copies and the page's id only; a closed page drops the answer.
-  std::thread([id = zui::windowId(this), generation, host = FtpC(host), port = port, user = FtpC(m_user),
-               password = FtpC(m_password), dir = FtpC(dir), limits = m_limits, cancel = m_cancel] {
+  // The worker holds copies and the page's id only; a closed page drops the
+  // answer. It is counted before it exists, so the program's end waits for it.
+  auto transfer = std::make_unique<zav::curl::CWorkerTransfer>();
+  std::thread([transfer = std::move(transfer), id = zui::windowId(this), generation, host = FtpC(host), port = port,
+               user = FtpC(m_user), password = FtpC(m_password), dir = FtpC(dir), limits = m_limits,
+               cancel = m_cancel]() mutable {
     FtpCheckResult result;
     try {
+      if (!transfer->Admitted()) throw std::runtime_error("the program ends");
       CFtpHelper ftp;
       ftp.SetOptionValues(1, limits.connectMs, limits.totalMs, limits.totalMs);
       CString error;
@@ -123,6 +130,7 @@ bool COptFtp::Write() {
       result.error = QString::fromUtf8(e.what());
     }
     if (!*cancel) zui::postAppMessage(id, WM_FTP_CHECKED, generation, 0, std::make_unique<zui::PayloadOf<FtpCheckResult>>(result));
+    transfer.reset(); // the last step: what is left touches neither libcurl nor the application
   }).detach();
   return false;
 }

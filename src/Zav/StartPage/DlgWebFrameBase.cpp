@@ -2,6 +2,7 @@
 
 #include "Web/SignOnProtocol.h"
 #include "Web/TokenRequest.h"
+#include "Web/WebContextMenuHost.h"
 #include "Web/WebStrings.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
@@ -45,7 +46,12 @@ void CDlgWebFrameBase::MakePane() {
   if (m_pane) {
     WebPaneEvents events;
     events.navigation = [this](const QUrl& url) { return OnNavigation(url); };
-    events.loadFinished = [this](const QUrl& url, bool ok) { OnPageLoaded(url, ok); };
+    events.loadFinished = [this](const QUrl& url, bool ok) {
+      LogDocumentComplete(url);
+      OnPageLoaded(url, ok);
+    };
+    // Without a host around the frame: Copy and Select all only.
+    events.contextMenu = [this](const QPoint& global) { return OfferToContextMenuHost(m_pane->Widget(), global); };
     m_pane->SetEvents(std::move(events));
     m_pane->Widget()->setGeometry(rect());
     m_pane->Widget()->show();
@@ -62,6 +68,7 @@ void CDlgWebFrameBase::DisplayStartPage() {
   const SignOnSettings settings = SignOnSettings::Read();
   QString address;
   if (settings.Configured()) {
+    if (!settings.tokenUrl.isEmpty()) PrepareTokenRequest();
     BeforeSignOnPage();
     m_userName.clear();
     address = m_signOn.Begin(settings.authUrl, settings.clientId, HintForNextSignOn(settings));
@@ -96,7 +103,17 @@ void CDlgWebFrameBase::NavigateTo(const QString& address) {
 }
 
 void CDlgWebFrameBase::ShowInline(const QString& html) {
-  if (m_pane) m_pane->NavigateToString(html);
+  if (!m_pane) return;
+  // The program's own pages (the notices) hold nothing secret.
+  WriteTraceLog(CString(LogPrefix()) + u"::NavigateToString(" + WebText(html) + u").", kTraceWeb);
+  m_pane->NavigateToString(html);
+}
+
+void CDlgWebFrameBase::LogDocumentComplete(const QUrl& url) {
+  // An inline page's address is its whole text, logged when it was shown.
+  const QString address = url.scheme() == QLatin1String("data") ? QStringLiteral("data:")
+                                                                 : signon::MaskedForLog(url.toString(QUrl::FullyEncoded));
+  WriteTraceLog(CString(LogPrefix()) + u"::WebViewDocumentComplete(" + WebText(address) + u").", kTraceWeb);
 }
 
 bool CDlgWebFrameBase::OnNavigation(const QUrl& url) {

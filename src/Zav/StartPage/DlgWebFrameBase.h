@@ -62,11 +62,14 @@ class CDlgWebFrameBase : public CZavDialogBase {
   // The log prefix of DisplayStartPage.
   virtual const char16_t* LogPrefix() const { return u"WebView2"; }
   void NavigateTo(const QString& address);
+  // Shows a page of the program's own, its text in the log.
   void ShowInline(const QString& html);
 
  private:
   // The pane, and in it the start page or the provider's page.
   void MakePane();
+  // Every loaded page in the log, the address's secrets masked.
+  void LogDocumentComplete(const QUrl& url);
   bool OnNavigation(const QUrl& url);
   void TakeRedirect(const QUrl& url, const SignOnSettings& settings);
   void OnToken(WPARAM generation, const QString& token);

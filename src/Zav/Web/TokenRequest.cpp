@@ -4,7 +4,9 @@
 #include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 #include "utility/CurlApi.h"
+#include "utility/CurlWorkers.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,6 +69,7 @@ TokenReply PostTokenForm(const QUrl& url, const std::string& form, TokenRequestL
   api->easy_setopt(c, CURLOPT_POSTFIELDS, form.c_str());
   api->easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectBody);
   api->easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+  zav::curl::CWorkerTransfer::AbortAtEnd(c);
   const CURLcode result = api->easy_perform(c);
   if (result != CURLE_OK) {
     reply.error = reply.tooLarge ? "answer larger than the bound" : api->easy_strerror(result);
@@ -82,10 +85,13 @@ TokenReply PostTokenForm(const QUrl& url, const std::string& form, TokenRequestL
 
 void StartTokenRequest(HWND window, UINT message, WPARAM generation, QUrl url, std::string form,
                        TokenRequestLimits limits) {
-  std::thread([window, message, generation, url = std::move(url), form = std::move(form), limits] {
+  // Counted before the worker exists, so the program's end waits for it.
+  auto transfer = std::make_unique<zav::curl::CWorkerTransfer>();
+  std::thread([transfer = std::move(transfer), window, message, generation, url = std::move(url),
+               form = std::move(form), limits]() mutable {
     QString token;
     try {
-      const TokenReply reply = PostTokenForm(url, form, limits);
+      const TokenReply reply = transfer->Admitted() ? PostTokenForm(url, form, limits) : TokenReply{0, {}, false, "the program ends"};
       if (reply.status == 0) {
         WriteTraceLog(CString(u"HTTPresponse not received: ") + CString::FromUtf8(reply.error), 6);
       } else {
@@ -98,5 +104,16 @@ void StartTokenRequest(HWND window, UINT message, WPARAM generation, QUrl url, s
       token.clear();
     }
     zui::postAppMessage(window, message, generation, 0, std::make_unique<zui::PayloadOf<QString>>(token));
+    transfer.reset(); // the last step: what is left touches neither libcurl nor the application
+  }).detach();
+}
+
+void PrepareTokenRequest() {
+  static std::atomic<bool> asked{false};
+  if (asked.exchange(true)) return;
+  auto transfer = std::make_unique<zav::curl::CWorkerTransfer>();
+  std::thread([transfer = std::move(transfer)]() mutable {
+    if (transfer->Admitted()) (void)zav::curl::Library();
+    transfer.reset();
   }).detach();
 }

@@ -30,3 +30,8 @@ TokenReply PostTokenForm(const QUrl& url, const std::string& form, TokenRequestL
 // gets "Success" or the failure, never the token or the body.
 void StartTokenRequest(HWND window, UINT message, WPARAM generation, QUrl url, std::string form,
                        TokenRequestLimits limits = {});
+
+// Loads the transfer library on a worker, once a process, while the user is
+// still on the provider's form: the caught redirect then waits for the
+// request alone, not for the library's first load.
+void PrepareTokenRequest();

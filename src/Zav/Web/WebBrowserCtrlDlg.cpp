@@ -80,7 +80,6 @@ bool CWebBrowserCtrlDlg::Allows(const QUrl& url) const {
 }
 
 bool CWebBrowserCtrlDlg::OfferMenu(const QPoint& global) {
-  for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
-    if (auto* host = dynamic_cast<IWebContextMenuHost*>(parent)) return host->ShowWebContextMenu(global);
-  return true; // no menu of the engine's own either
+  OfferToContextMenuHost(m_pane->Widget(), global);
+  return true; // without a host no menu, not even the engine's own
 }

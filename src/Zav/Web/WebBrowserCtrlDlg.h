@@ -3,6 +3,7 @@
 // page's script functions, queued until the page has loaded and dropped
 // when it navigates elsewhere. A right click goes to the first parent that
 // offers a menu (IWebContextMenuHost); otherwise there is none.
+#include "Web/WebContextMenuHost.h"
 #include "Web/WebPane.h"
 
 #include <QStringList>
@@ -12,13 +13,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-
-class IWebContextMenuHost {
- public:
-  virtual ~IWebContextMenuHost() = default;
-  // True when the host showed a menu at the global position.
-  virtual bool ShowWebContextMenu(const QPoint& global) = 0;
-};
 
 class CWebBrowserCtrlDlg : public QWidget {
   Q_OBJECT

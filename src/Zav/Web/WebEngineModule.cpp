@@ -161,13 +161,16 @@ class CWebPane final : public IWebPane {
   }
   ~CWebPane() override {
     std::erase(g_panes, this);
-    EndPage();
+    // No plain widget in the view's place here: the owner may be going with
+    // its whole window, and a widget made under a window that is being
+    // taken apart breaks Qt's focus chain.
+    EndPage(false);
   }
 
   // The page and its view go, the pane's widget stays (a plain one in the
   // view's place): the window that owns the pane may outlive the engine's
   // profiles at the program's end.
-  void EndPage() {
+  void EndPage(bool keepWidget = true) {
     if (!m_page) return;
     *m_alive = false; // script answers the page hands out while it dies go nowhere
     m_page->setWebChannel(nullptr); // the channel goes before the page
@@ -175,6 +178,7 @@ class CWebPane final : public IWebPane {
     QWidget* const parent = m_view->parentWidget();
     const QRect geometry = m_view->geometry();
     m_view.reset(); // the page, its child, with it
+    if (!keepWidget) return;
     m_ended = std::make_unique<QWidget>(parent);
     m_ended->setGeometry(geometry);
   }
@@ -358,7 +362,11 @@ bool CGuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
   }
   if (url == QUrl(QStringLiteral("about:blank"))) return true;
   if (!IsWebScheme(url)) return false;
-  return !isMainFrame || m_pane.AllowTopLevel(url);
+  // The sign-on's loopback address is caught in the top-level frame only: in
+  // a frame of a page it would be loaded, its code in the address, by
+  // whatever listens there. No frame of a page goes to the loopback name.
+  if (!isMainFrame) return url.host() != QLatin1String("localhost");
+  return m_pane.AllowTopLevel(url);
 }
 
 } // namespace

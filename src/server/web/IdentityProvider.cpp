@@ -1,6 +1,7 @@
 #include "server/web/IdentityProvider.h"
 
 #include "server/auth/PasswordHash.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/web/WebPage.h"
 #include "server/web/WebPassword.h"
 
@@ -62,6 +63,12 @@ void CIdentityProvider::Log(const std::string& line, const std::string& peer) {
 std::optional<HttpResponse> CIdentityProvider::Serve(const HttpRequest& request) {
   const std::string path(PathOf(request));
   if (!Serves(path)) return std::nullopt;
+  // Test switch: the page waits (on the pool, see the server's routes) until
+  // the test lets it go, counted so that the test knows it is here.
+  if (m_core.Faults().PlanFor("idp").held) {
+    m_core.Counters().Called("held:idp");
+    m_core.Faults().WaitWhileHeld("idp");
+  }
   const bool get = request.method == "GET", post = request.method == "POST";
   if (path == "/idp/auth" && get) return Authorize(request);
   if (path == "/idp/login" && post) return SignIn(request);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
@@ -19,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,35 @@ TEST(EmailViewerTest, CopyingTheWholeMailLeavesOutWhatWouldRunOrLoad) {
   EXPECT_FALSE(copied->html().contains(QStringLiteral("tracker.example"))) << copied->html().toStdString();
   EXPECT_FALSE(copied->html().contains(QStringLiteral("alert"))) << copied->html().toStdString();
   EXPECT_TRUE(copied->text().contains(QStringLiteral("Das Programm"))) << copied->text().toStdString();
+}
+
+// The viewer's parent, which shows the menu of a right click in the page.
+class CMenuParent : public QWidget {
+ public:
+  std::vector<QPoint> asked;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    asked.push_back(event->globalPos());
+    event->accept();
+  }
+};
+
+TEST(EmailViewerTest, ARightClickInThePageAsksTheViewersParentAtTheClicksPoint) {
+  CMenuParent parent;
+  CMapiEmailViewerDlg* const viewer = new CMapiEmailViewerDlg(&parent);
+  parent.resize(400, 300);
+  viewer->resize(400, 300);
+  viewer->ShowHtml(QStringLiteral("<p>Text</p>"));
+  parent.show();
+  QWidget* const page = viewer->Browser()->viewport();
+  const QPoint at(30, 12);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+  QApplication::sendEvent(page, &click);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the page's own menu";
+  EXPECT_TRUE(parent.asked.empty()) << "asked once the page's click is handled, not within it";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !parent.asked.empty(); }));
+  EXPECT_EQ(parent.asked, std::vector<QPoint>{page->mapToGlobal(at)});
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
@@ -344,6 +346,41 @@ TEST_F(MeldungsAnzeigeTest, TheHtmlPresentationRunsNoScriptAndLoadsNothing) {
     EXPECT_TRUE(refused.startsWith(image) || refused == localUrl.toString()) << refused.toStdString();
   const QVariant read = display->Viewer()->Browser()->document()->resource(QTextDocument::ImageResource, localUrl);
   EXPECT_TRUE(read.value<QByteArray>().isEmpty() && read.value<QImage>().isNull()) << "the local picture was read";
+}
+
+// A right click in the viewer's page is the message display's: its menu of
+// the message's commands (with the format popup), not the page's own menu
+// of Copy and Select all.
+TEST_F(MeldungsAnzeigeTest, ARightClickInTheViewersPageShowsTheMessagesMenu) {
+  auto hit = Message(u"h", u"Die Festspiele haben ihr Programm vorgestellt.", 0);
+  hit->htmlTemplate = CString(u"<html><body><h2>Programm</h2>%%INHALT%%</body></html>");
+  hit->meldungsFormat = kMessageFormatHtml;
+  display->SetItem(hit);
+  ASSERT_TRUE(display->IsViewerShown());
+  QWidget* const page = display->Viewer()->Browser()->viewport();
+  QStringList items;
+  bool submenu = false;
+  // The menu runs a loop of its own: read and closed from within it.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    poll.stop();
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) items << action->text();
+      submenu = submenu || action->menu();
+    }
+    menu->close();
+  });
+  poll.start(5);
+  const QPoint at(40, 20);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+  QApplication::sendEvent(page, &click);
+  EXPECT_TRUE(click.isAccepted());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the page's own menu";
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !poll.isActive(); }));
+  EXPECT_TRUE(submenu) << items.join(u'|').toStdString();
+  EXPECT_GE(items.size(), 4) << items.join(u'|').toStdString();
 }
 
 // The Kiv edition's message in the HTML format is the service's whole page:

@@ -5,12 +5,14 @@
 
 #include "support/LoopbackHttpServer.h"
 #include "uikit/AppMessage.h"
+#include "utility/CurlWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -94,6 +96,34 @@ TEST(TokenRequestTest, TheAnswerIsPostedToTheWindowWithItsGeneration) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.answer.has_value(); }, 20000));
   EXPECT_EQ(*receiver.answer, QStringLiteral("T9"));
   EXPECT_EQ(receiver.generation, 7u);
+}
+
+// The program's end while a provider keeps its answer back: the transfer is
+// stopped at once (not after its 30 s) and the window still gets its empty
+// answer; a request asked for after the end contacts nobody.
+TEST(TokenRequestTest, TheProgramsEndStopsARunningRequestAndLaterOnesContactNobody) {
+  zavtest::LoopbackHttpServer server([](const zavtest::HttpRequestRecord&) {
+    HttpAnswer silent = Json(200, R"({"access_token":"late"})");
+    silent.fault = HttpAnswer::Fault::Silence;
+    return silent;
+  });
+  CTokenReceiver receiver;
+  StartTokenRequest(zui::windowId(&receiver), CTokenReceiver::kMessage, 3, TokenUrl(server), "a=b");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestCount() == 1u; }, 20000));
+
+  struct ReopenAfter {
+    ~ReopenAfter() { zav::curl::ReopenWorkerTransfers(); }
+  } reopen;
+  EXPECT_TRUE(zav::curl::EndWorkerTransfers(std::chrono::seconds(10)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.answer.has_value(); }, 20000));
+  EXPECT_TRUE(receiver.answer->isEmpty());
+
+  receiver.answer.reset();
+  StartTokenRequest(zui::windowId(&receiver), CTokenReceiver::kMessage, 4, TokenUrl(server), "a=b");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.answer.has_value(); }, 20000));
+  EXPECT_TRUE(receiver.answer->isEmpty());
+  EXPECT_EQ(receiver.generation, 4u);
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 } // namespace

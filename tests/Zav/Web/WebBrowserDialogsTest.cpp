@@ -3,6 +3,7 @@
 #include "Web/DlgLyrPlanExport.h"
 #include "Web/ScriptCall.h"
 #include "Web/WebBrowserCtrlDlg.h"
+#include "Web/WebContextMenuHost.h"
 
 #include "WebTestEnvironment.h"
 #include "uikit/MessageBox.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -192,6 +194,48 @@ TEST_F(BrowserDialogTest, TheBridgeAnswersOnlyDeclaredNamesOfTheNavigatedSite) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }, 10000));
   QTest::qWait(200);
   EXPECT_TRUE(calls.empty());
+}
+
+// A window around the browser dialog that shows its own menu (here: notes
+// where the click was).
+class CMenuHost : public QWidget, public IWebContextMenuHost {
+ public:
+  using QWidget::QWidget;
+  bool ShowWebContextMenu(const QPoint& global) override {
+    clicks.push_back(global);
+    return takes;
+  }
+  std::vector<QPoint> clicks;
+  bool takes = true;
+};
+
+TEST_F(BrowserDialogTest, ARightClickGoesToTheFirstHostAroundTheDialogAndNeverShowsTheEnginesMenu) {
+  CMenuHost outer;
+  CMenuHost* const inner = new CMenuHost(&outer);
+  QWidget* const plain = new QWidget(inner); // not a host: the walk goes past it
+  CWebBrowserCtrlDlg* const dialog = new CWebBrowserCtrlDlg(plain);
+  outer.resize(300, 200);
+  inner->resize(300, 200);
+  plain->resize(300, 200);
+  dialog->resize(300, 200);
+  outer.show();
+  ASSERT_TRUE(dialog->Pane());
+  dialog->Navigate(At("/page"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->IsReady(); }, 30000));
+  QWidget* const page = dialog->Pane()->Widget();
+  QWidget* const target = page->focusProxy() ? page->focusProxy() : page;
+  const QPoint at(60, 40);
+  QTest::mouseClick(target, Qt::RightButton, {}, at);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inner->clicks.size() == 1; }, 10000));
+  EXPECT_EQ(inner->clicks[0], target->mapToGlobal(at));
+  EXPECT_TRUE(outer.clicks.empty());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // A host that leaves the click: still no menu, and no host further out is asked.
+  inner->takes = false;
+  QTest::mouseClick(target, Qt::RightButton, {}, at);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inner->clicks.size() == 2; }, 10000));
+  EXPECT_TRUE(outer.clicks.empty());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 } // namespace

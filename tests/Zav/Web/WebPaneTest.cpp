@@ -31,6 +31,11 @@ HttpAnswer Site(const HttpRequestRecord& request) {
                 "<style>a{display:block;height:100px}</style>"
                 "<a id=next href='/next'>next</a><a id=file href='file:///etc/passwd'>file</a>"
                 "</body></html>");
+  if (request.target == "/frames")
+    return webtest::Html("<html><head><title>Frames</title></head><body><iframe src='http://localhost:" +
+                         request.Header("Host").substr(request.Header("Host").rfind(':') + 1) +
+                         "/leak?code=C1&state=S1'></iframe><iframe src='/inner'></iframe></body></html>");
+  if (request.target == "/inner") return webtest::Html("<html><body>inner</body></html>");
   if (request.target == "/next") return webtest::Html("<html><head><title>Next</title></head><body>next</body></html>");
   if (request.target == "/close")
     return webtest::Html("<html><head><title>Close</title></head><body>"
@@ -108,6 +113,21 @@ TEST_F(WebPaneTest, TheOwnerRefusesANavigationBeforeItIsSent) {
   EXPECT_EQ(pane->Url(), At("/"));
   for (const HttpRequestRecord& request : m_server.Requests()) EXPECT_NE(request.target, "/next");
   EXPECT_EQ(m_server.RequestCount(), before);
+}
+
+// A frame of a page pointing at the loopback name, where a sign-on's
+// redirect would carry its code, is not loaded; the page's other frames are.
+TEST_F(WebPaneTest, NoFrameOfAPageGoesToTheLoopbackName) {
+  auto pane = Pane(false);
+  ASSERT_TRUE(pane);
+  WebPaneEvents events;
+  ASSERT_TRUE(LoadAndWait(*pane, events, At("/frames"))); // after the page's frames
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (const HttpRequestRecord& request : m_server.Requests())
+      if (request.target == "/inner") return true;
+    return false;
+  }, 10000));
+  for (const HttpRequestRecord& request : m_server.Requests()) EXPECT_NE(request.target.rfind("/leak", 0), 0u);
 }
 
 TEST_F(WebPaneTest, OnlyWebAddressesAreLoaded) {

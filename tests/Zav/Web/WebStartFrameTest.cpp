@@ -12,9 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QUrlQuery>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -57,6 +63,17 @@ class CFakeProvider {
  public:
   CFakeProvider()
       : m_server([this](const HttpRequestRecord& request) { return Answer(request); }) {}
+  ~CFakeProvider() { ReleaseFirstToken(); } // before the server joins its threads
+
+  // The first token request is answered (for another user) only once released.
+  void HoldFirstToken() { m_holdFirst = true; }
+  void ReleaseFirstToken() {
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_release.notify_all();
+  }
+  int TokenAsks() const { return m_tokenAsks; }
+  bool FirstTokenAnswered() const { return m_firstAnswered; }
 
   HttpAnswer Answer(const HttpRequestRecord& request) {
     const std::string path = request.target.substr(0, request.target.find('?'));
@@ -68,9 +85,16 @@ class CFakeProvider {
       answer.headers.emplace_back("Location", "https://localhost/?code=CODE42&state=" + state.toStdString());
       return answer;
     }
-    if (path == "/idp/token")
+    if (path == "/idp/token") {
+      if (++m_tokenAsks == 1 && m_holdFirst) {
+        std::unique_lock lock(m_mutex);
+        m_release.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+        m_firstAnswered = true;
+        return Json(R"({"access_token":")" + Jwt(R"({"preferred_username":"eve"})").toStdString() + "\"}");
+      }
       return Json(R"({"access_token":")" +
                   Jwt(R"({"preferred_username":"anna","identity_provider":"corp"})").toStdString() + "\"}");
+    }
     if (path == "/idp/logout") {
       HttpAnswer answer = HttpAnswer::Status(302, "Found");
       answer.headers.emplace_back("Location", "https://localhost/logout");
@@ -95,6 +119,11 @@ class CFakeProvider {
 
  private:
   std::mutex m_mutex;
+  std::condition_variable m_release;
+  bool m_released = false;
+  std::atomic<bool> m_holdFirst{false};
+  std::atomic<bool> m_firstAnswered{false};
+  std::atomic<int> m_tokenAsks{0};
   zavtest::LoopbackHttpServer m_server;
 };
 
@@ -143,6 +172,22 @@ TEST_F(WebStartFrameTest, WithoutSignOnTheServersStartPageIsShown) {
   ASSERT_TRUE(frame->Pane());
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Pane()->Title() == QLatin1String("Start"); }, 30000));
   EXPECT_TRUE(m_provider.RequestsTo("/idp/auth").empty());
+}
+
+// No window around the frame shows a menu of its own: a right click in the
+// page offers copying only, nothing that saves, opens or inspects.
+TEST_F(WebStartFrameTest, ARightClickInTheStartPageOffersCopyAndSelectAllOnly) {
+  auto frame = Frame();
+  ASSERT_TRUE(frame->Pane());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Pane()->Title() == QLatin1String("Start"); }, 30000));
+  QWidget* const page = frame->Pane()->Widget();
+  QTest::mouseClick(page->focusProxy() ? page->focusProxy() : page, Qt::RightButton, {}, QPoint(30, 20));
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 10000));
+  auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QStringList items;
+  for (const QAction* action : menu->actions()) items << action->text().remove(QLatin1Char('&')).toLower();
+  menu->close();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("copy"), QStringLiteral("select all")}));
 }
 
 TEST_F(WebStartFrameTest, TheCaughtRedirectSignsInWithTheVerifierOfItsChallenge) {
@@ -228,16 +273,21 @@ TEST_F(WebStartFrameTest, ASignOutAskedWhileTheFrameIsHiddenComesWhenItIsShown) 
   EXPECT_FALSE(QueryOf(m_provider.RequestsTo("/idp/auth")[1].target).hasQueryItem(QStringLiteral("kc_idp_hint")));
 }
 
+// The first sign-on's token comes only after a second sign-on began and
+// signed in: that late answer, of the earlier generation, signs nobody in.
 TEST_F(WebStartFrameTest, ATokenAnswerOfAnEarlierSignOnIsDropped) {
   WriteSso(true);
+  m_provider.HoldFirstToken();
   auto frame = Frame();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_host.logins.empty(); }, 30000));
-  frame->DisplayStartPage(); // a new sign-on: the earlier generation is stale
-  zui::AppMessage stale;
-  stale.message = CDlgWebFrameBase::WM_SIGNON_TOKEN;
-  stale.wParam = 0;
-  stale.payload = std::make_unique<zui::PayloadOf<QString>>(Jwt(R"({"preferred_username":"eve"})"));
-  frame->onAppMessage(stale);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_provider.TokenAsks() == 1; }, 30000));
+  frame->DisplayStartPage(); // a new sign-on while the first one's answer is out
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_host.logins.size() == 1; }, 30000));
+  EXPECT_EQ(m_host.logins[0].first, QStringLiteral("anna"));
+  m_provider.ReleaseFirstToken();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_provider.FirstTokenAnswered(); }, 30000));
+  // Nothing follows a dropped answer: a bound, well beyond the post of the
+  // worker's answer to the window.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return m_host.logins.size() > 1; }, 1500));
   for (const auto& login : m_host.logins) EXPECT_NE(login.first, QStringLiteral("eve"));
 }
 

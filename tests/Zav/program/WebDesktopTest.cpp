@@ -6,6 +6,7 @@
 #include "DesktopFixture.h"
 #include "ZavProcess.h"
 
+#include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/web/StartPage.h"
 
@@ -107,19 +108,39 @@ TEST_F(WebDesktopTest, SingleSignOnSignsInOnTheProvidersPageAndOutThroughItsSign
   {
     const std::string log = anna.Log();
     EXPECT_NE(log.find("Received URL: https://localhost"), std::string::npos) << log;
-    EXPECT_NE(log.find("********"), std::string::npos) << "the code masked in the logged address";
+    EXPECT_NE(log.find("code=********"), std::string::npos) << "the code masked in the logged address";
     EXPECT_EQ(log.find("access_token"), std::string::npos);
     EXPECT_EQ(log.find("code_verifier"), std::string::npos);
+    // Nor a token by another name: every signed token begins with its encoded header.
+    EXPECT_EQ(log.find("eyJ"), std::string::npos) << log;
   }
   // Signed out by the connection menu's new log-in: the notice, the
   // provider's sign-out, and its page again, this time without the hint.
+  // The provider holds its sign-out back until the notice is seen.
+  server.Core().Faults().Set(*zav::server::CFaultSwitches::Parse("hold:idp"));
   display.Xdotool("windowfocus --sync " + window);
   Key("alt");
   Key("v");
   ASSERT_TRUE(zav->WaitFor([&] { return programtest::ZavWindows(display) >= 2; })); // the menu is open
   Key("a"); // "Als Zav-Benutzer anmelden", the new log-in's caption under single sign-on
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 0; })) << anna.Log();
-  display.Screenshot(Artefact("desktop-sso-signed-out.png"));
+  ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("held:idp") == 1; }))
+      << anna.Log() << server.Log();
+  {
+    // The last page of the program's own is the sign-out notice, it has
+    // loaded, and only then the provider's sign-out was asked for.
+    const std::string log = anna.Log();
+    const std::size_t notice = log.rfind("WebView2::NavigateToString(");
+    ASSERT_NE(notice, std::string::npos) << log;
+    const std::string shown = log.substr(notice, log.find('\n', notice) - notice);
+    EXPECT_NE(shown.find("<title>LogoutPage</title>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Abmeldung wird durchgef"), std::string::npos) << shown;
+    const std::size_t loaded = log.find("WebView2::WebViewDocumentComplete(", notice);
+    EXPECT_NE(loaded, std::string::npos) << log;
+    EXPECT_NE(log.find("WebView2 navigate to (SSOLogoutPage)", loaded), std::string::npos) << log;
+  }
+  ASSERT_TRUE(PageShown("desktop-sso-signing-out.png")) << anna.Log();
+  server.Core().Faults().Clear();
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("WebView2 navigate to (SSOLogoutPage)"); })) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return server.Log().find("\"demo\" signed out") != std::string::npos; })) << server.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return Count(anna.Log(), "WebView2 navigate to (DisplayStartPage): " + Base() + "/idp/auth?") == 2; }))

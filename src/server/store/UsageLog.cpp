@@ -130,7 +130,10 @@ void CUsageLog::WriterLoop() {
                         [this] { return m_stopping || m_pending.size() >= std::min(kBatch, m_maxPending); });
     }
     if (m_stopping) return; // the destructor writes the rest
-    if (m_pending.empty()) continue; // a read wrote them meanwhile
+    if (m_pending.empty()) { // a read wrote them meanwhile: nothing is left to try again
+      failed = false;
+      continue;
+    }
     lock.unlock();
     {
       std::lock_guard db(m_dbMutex);

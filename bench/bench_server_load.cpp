@@ -7,7 +7,9 @@
 // store, so RSS would count the store's pages once per connection). Before
 // the eight, one of them searches alone for a phase on the same processors:
 // the eight's searches per second over the one's is how far the server
-// scales with its clients.
+// scales with its clients, and the server's CPU per search in that phase
+// (`one_client_server_cpu_ms_per_search`) is the figure to set beside
+// bench_server's in-process one: the same calls, one at a time, over HTTP.
 //
 // Two ways to run the server. By default it runs in this process, beside
 // the clients, on the same processors; its CPU is the process's less the
@@ -308,11 +310,14 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     // One client alone, on the processors the eight will share.
     long alone = 0;
     double aloneSeconds = 0;
+    double aloneClientCpu = 0;
+    const double serverCpuBeforeAlone = server.CpuSeconds(0);
     std::thread([&] {
       sched_setaffinity(0, sizeof searcherCpus, &searcherCpus);
       const sched_param usual{};
       sched_setscheduler(0, SCHED_OTHER, &usual);
       if (kNiceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+      const double cpu = ThreadCpuSeconds();
       const auto begin = std::chrono::steady_clock::now();
       const auto end = begin + kPhase;
       while (std::chrono::steady_clock::now() < end) {
@@ -320,7 +325,11 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
         ++alone;
       }
       aloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      aloneClientCpu = ThreadCpuSeconds() - cpu;
     }).join();
+    // One search at a time, with nothing else calling: the same work as the
+    // in-process figure of bench_server, plus what HTTP and the process add.
+    const double aloneServerCpu = server.CpuSeconds(aloneClientCpu) - serverCpuBeforeAlone;
 
     std::atomic<bool> stop{false};
     std::atomic<long> searches{0};
@@ -359,6 +368,8 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     state.counters["searches_per_s"] = static_cast<double>(searches) / seconds;
     state.counters["one_client_searches_per_s"] = static_cast<double>(alone) / aloneSeconds;
     state.counters["scaling"] = (static_cast<double>(searches) / seconds) / (static_cast<double>(alone) / aloneSeconds);
+    state.counters["one_client_server_cpu_ms_per_search"] =
+        aloneServerCpu * 1e3 / static_cast<double>(std::max(1L, alone));
     state.counters["server_cpu_ms_per_search"] = serverCpu * 1e3 / static_cast<double>(std::max(1L, searches.load()));
     state.counters["server_pss_MB"] = server.PssMegabytes();
   }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(UsageLogTest, ABatchThatCannotBeWrittenStaysPendingAndIsNotLost) {
   CUsageLog log(Path());
   CSqliteConnection other(Path(), false);
   BreakTable(other);
-  constexpr int kSearches = 100; // more than one batch
+  constexpr int kSearches = 1100; // more than one batch
   for (int i = 0; i < kSearches; ++i) EXPECT_NO_THROW(log.RecordSearch("demo", "20260101"));
   EXPECT_THROW(log.Days({"demo"}, "20260101", "20260101"), StoreError);
   MendTable(other);
@@ -72,6 +73,54 @@ TEST_F(UsageLogTest, ABrokenDatabaseKeepsTheNewestEntriesUpToTheCapWithOneWarnin
   EXPECT_EQ(Warnings(), 2u);
   MendTable(other);
   EXPECT_EQ(log.Days({"demo"}, "20260103", "20260103").at(0).searches, static_cast<int>(kCap));
+}
+
+// What another connection of the store's file sees of the log, without a
+// query of the log's own (which would write the pending entries first).
+std::int64_t UsageRowsWritten(CSqliteConnection& other) {
+  CSqliteStatement count(other, "SELECT COUNT(*) FROM usage_log");
+  return count.Step() ? count.Int(0) : -1;
+}
+
+// Each write makes every reading connection of the store's file drop its
+// pages, so a busy log writes full batches; a quiet one still writes its few
+// entries once the oldest has waited, without a read or a stop to push them.
+TEST_F(UsageLogTest, FewEntriesAreWrittenOnceTheOldestHasWaitedAndNoEarlier) {
+  CUsageLog log(Path(), {}, CUsageLog::kMaxPending, std::chrono::milliseconds(200));
+  CSqliteConnection other(Path(), false);
+  const auto start = std::chrono::steady_clock::now();
+  log.RecordSearch("demo", "20260101");
+  log.RecordSearch("demo", "20260101");
+  const auto deadline = start + std::chrono::seconds(10);
+  std::int64_t rows = UsageRowsWritten(other);
+  const auto firstLook = std::chrono::steady_clock::now();
+  if (firstLook - start < std::chrono::milliseconds(150)) {
+    EXPECT_EQ(rows, 0) << "written before the wait was over";
+  }
+  while (rows < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    rows = UsageRowsWritten(other);
+  }
+  EXPECT_EQ(rows, 2);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+TEST_F(UsageLogTest, AFullBatchIsWrittenWithoutWaitingForTheOldest) {
+  CUsageLog log(Path(), {}, CUsageLog::kMaxPending, std::chrono::hours(1));
+  CSqliteConnection other(Path(), false);
+  for (int i = 0; i < 1024; ++i) log.RecordSearch("demo", "20260101");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::int64_t rows = UsageRowsWritten(other);
+  while (rows < 1024 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    rows = UsageRowsWritten(other);
+  }
+  EXPECT_EQ(rows, 1024);
+  // A short batch waits: only the log's own read or its end writes it.
+  log.RecordSearch("demo", "20260102");
+  EXPECT_EQ(UsageRowsWritten(other), 1024);
+  EXPECT_EQ(log.Days({"demo"}, "20260102", "20260102").at(0).searches, 1);
+  EXPECT_EQ(UsageRowsWritten(other), 1025);
 }
 
 TEST_F(UsageLogTest, RecordingDoesNotWaitForALockedDatabase) {

@@ -43,16 +43,17 @@ void BindCostCentre(CSqliteStatement& statement, const CostCentreFilter& filter)
   if (!filter.all) statement.Bind(3, filter.name);
 }
 
-constexpr std::size_t kBatch = 64;
+constexpr std::size_t kBatch = 1024;
 // After a failed write the writer tries again after this pause, not at every new entry.
 constexpr auto kRetryAfter = std::chrono::seconds(1);
 
 } // namespace
 
-CUsageLog::CUsageLog(const std::string& path, Warn warn, std::size_t maxPending)
+CUsageLog::CUsageLog(const std::string& path, Warn warn, std::size_t maxPending, std::chrono::milliseconds maxWait)
     : m_db(std::make_unique<CSqliteConnection>(path, true)),
       m_warn(std::move(warn)),
-      m_maxPending(std::max<std::size_t>(1, maxPending)) {
+      m_maxPending(std::max<std::size_t>(1, maxPending)),
+      m_maxWait(maxWait) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kUsageSchema);
   AddCostCentreColumn(*m_db);
@@ -90,14 +91,19 @@ void CUsageLog::RecordDocument(const std::string& user, const std::string& day, 
 }
 
 void CUsageLog::Add(Entry entry) {
-  bool full = false;
+  bool wake = false;
   {
     std::lock_guard lock(m_mutex);
+    // The first entry starts the writer's wait for its batch.
+    if (m_pending.empty()) {
+      m_pendingSince = std::chrono::steady_clock::now();
+      wake = true;
+    }
     m_pending.push_back(std::move(entry));
     KeepWithinCap();
-    full = m_pending.size() >= std::min(kBatch, m_maxPending);
+    wake = wake || m_pending.size() >= std::min(kBatch, m_maxPending);
   }
-  if (full) m_wake.notify_one();
+  if (wake) m_wake.notify_one();
 }
 
 void CUsageLog::KeepWithinCap() {
@@ -115,9 +121,19 @@ void CUsageLog::WriterLoop() {
   std::unique_lock lock(m_mutex);
   bool failed = false;
   for (;;) {
-    if (failed) m_wake.wait_for(lock, kRetryAfter, [this] { return m_stopping; });
-    else m_wake.wait(lock, [this] { return m_stopping || m_pending.size() >= std::min(kBatch, m_maxPending); });
+    if (failed) {
+      m_wake.wait_for(lock, kRetryAfter, [this] { return m_stopping; });
+    } else {
+      m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+      // A full batch goes at once, a smaller one when its oldest entry has waited long enough.
+      m_wake.wait_until(lock, m_pendingSince + m_maxWait,
+                        [this] { return m_stopping || m_pending.size() >= std::min(kBatch, m_maxPending); });
+    }
     if (m_stopping) return; // the destructor writes the rest
+    if (m_pending.empty()) { // a read wrote them meanwhile: nothing is left to try again
+      failed = false;
+      continue;
+    }
     lock.unlock();
     {
       std::lock_guard db(m_dbMutex);

@@ -4,10 +4,15 @@
 // queries read it per day, per document kind and per press-release sender.
 // Recording never touches the database: entries wait in memory and a writer
 // thread of the log's own writes them in batches, so a search never waits for
-// a disk write or a lock. A read writes what is pending first. A batch that
+// a disk write or a lock. The batches are large: every write to the store's
+// file makes each of the store's reading connections drop its cached pages and
+// its mapping of the file at its next read, so a busy server writes about once
+// a second, not at every few searches; a quiet one writes an entry at the
+// latest a few seconds after it came. A read writes what is pending first. A batch that
 // cannot be written stays pending for the next attempt; while the database
 // stays broken, the pending entries are capped and the oldest dropped, with
 // one warning per outage.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -54,9 +59,12 @@ class CUsageLog {
   using Warn = std::function<void(const std::string&)>;
   // About 200 bytes an entry: some 20 MB while the database cannot be written.
   static constexpr std::size_t kMaxPending = 100000;
+  // How long the oldest entry waits for its batch to fill before it is written anyway.
+  static constexpr std::chrono::milliseconds kMaxWait{5000};
 
   // Opens the table in the store file (creating it when missing). Throws StoreError.
-  explicit CUsageLog(const std::string& path, Warn warn = {}, std::size_t maxPending = kMaxPending);
+  explicit CUsageLog(const std::string& path, Warn warn = {}, std::size_t maxPending = kMaxPending,
+                     std::chrono::milliseconds maxWait = kMaxWait);
   ~CUsageLog(); // writes what is pending
   CUsageLog(const CUsageLog&) = delete;
   CUsageLog& operator=(const CUsageLog&) = delete;
@@ -106,6 +114,8 @@ class CUsageLog {
   std::mutex m_mutex; // the queue and the writer's state
   std::condition_variable m_wake;
   std::deque<Entry> m_pending;
+  std::chrono::steady_clock::time_point m_pendingSince{}; // when the oldest pending entry came
+  const std::chrono::milliseconds m_maxWait;
   bool m_warned = false; // the current outage's drop was announced
   bool m_stopping = false;
   std::thread m_writer;

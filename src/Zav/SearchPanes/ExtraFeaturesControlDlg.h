@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDlgSimilarImageParameter;
 class CEfControlHost;
@@ -85,6 +86,10 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   void StartAutoClustering();
   void ClearClusterSelection();
   void ResetEntitySelection();
+  // The entities a step of the history was made of: their tab is shown with
+  // them marked, and they stay marked whenever the lists are filled again
+  // from the search they were chosen in.
+  void SelectEntity(const CEntityListState& state);
   // Applies the chosen clusters (or entities on an entity tab); a cluster
   // choice still waiting for its delay goes at once.
   void ApplySelection();
@@ -177,6 +182,8 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   QWidget* MakePlaceholderTab(QLabel*& label);
   void FillClusters();
   void FillEntities(int tab);
+  // Marks the step's chosen entities in the tab's list when it shows their search.
+  void ApplyEntityChoice(int tab);
   void UpdatePlaceholders();
   void UpdateClusterButtons();
   std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
@@ -213,6 +220,8 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   bool m_hintShown = false;
   std::unique_ptr<CEfEntityHost> m_entityHost; // what the entity lists report to
   std::array<CEntityListDlg*, 2> m_entityLists{};
+  // The step's chosen entities; their search is the one they were chosen in.
+  std::optional<CEntityListState> m_entityChoice;
   std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};
   std::array<QString, extrafeatures::kTabCount> m_hints;
   std::unique_ptr<CDlgStatistics> m_statistics;

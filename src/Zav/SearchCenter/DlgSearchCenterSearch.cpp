@@ -621,6 +621,8 @@ void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind)
     m_lastDescription = BuildSearchDescription(facts);
     ShowDescriptionInSettingsTitle();
     if (auto* settings = FrameSet().GetDlgSearchSettings<CDlgSearchSettings>()) settings->SetSettingsText(m_lastDescription);
+    // The search this pane handed over, shown again: the tab reads its name as it did then.
+    if (kind == 0 && search && m_shownSearch.IsEqualObject(search)) SetTabTitle(search);
   } catch (const _com_error& error) {
     ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
   }

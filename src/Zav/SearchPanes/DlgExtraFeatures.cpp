@@ -4,8 +4,10 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/FrameIds.h"
+#include "FrameManager/PanePrintHost.h"
 #include "FrameManager/SearchTabFanOut.h"
 #include "SearchPanes/ChartPaneSupport.h"
+#include "SearchPanes/Related/EntityListState.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SimilarDocumentsDlg.h"
 #include "app/bridges/AppCore.h"
@@ -30,7 +32,6 @@ namespace {
 
 constexpr UINT kEfEventsHint = 540;
 constexpr UINT kEfCmdBack = 129;
-constexpr UINT kEfCmdPrint = 32793;
 constexpr UINT kEfCmdSave = 33320;
 constexpr int kEfColour = 34;         // "ColorDlgSearchSettings"
 constexpr int kEfColourFore = 0;      // "ColorFore"
@@ -259,6 +260,17 @@ void CDlgExtraFeatures::OnNewTreffer(IZavSuche* search) {
   if (m_windows) m_windows->OnNewTreffer(search, isVisible());
 }
 
+void CDlgExtraFeatures::SetEntityState(const QVariant& value) {
+  CEntityListState state;
+  if (!m_dlgControl || !CEntityListState::FromVariant(value, state)) return;
+  try {
+    m_dlgControl->SelectEntity(state);
+  } catch (const _com_error&) {
+    // The lists say what they can read of their search.
+  }
+  if (m_windows) m_windows->ScheduleRefresh();
+}
+
 void CDlgExtraFeatures::RebuildStatistics() {
   if (m_dlgControl) m_dlgControl->RefreshStatistics();
 }
@@ -432,7 +444,16 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
           return 1;
         }
         return 0;
-      case WM_VIS_RECLUSTER: return OnVisRecluster(reinterpret_cast<const ClusterChoice*>(l));
+      case WM_VIS_RECLUSTER: {
+        const auto* choice = reinterpret_cast<const ClusterChoice*>(l);
+        const LRESULT made = OnVisRecluster(choice);
+        // The visualisation pane beside the list shows the sub clusters too;
+        // the step is this pane's, made once.
+        if (made == 1)
+          if (CFMDialogBase* visualisation = FrameSet().GetDlgVisualisation<CFMDialogBase>(); visualisation && visualisation != this)
+            zui::sendAppMessage(visualisation, WM_VIS_RECLUSTER, reinterpret_cast<WPARAM>(static_cast<CFMDialogBase*>(this)), l);
+        return made;
+      }
       case WM_VIS_STARTCLUSTERING: return OnVisStartClustering(reinterpret_cast<const ClusteringRequest*>(l));
       case WM_VIS_TIMESELECTION: return OnVisTimeSelection(reinterpret_cast<const TimeSliceRange*>(l));
       case WM_VIS_LISTLAYOUT:
@@ -450,7 +471,11 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
         }
         return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
       case WM_VIS_SAVEAS: return RunMainViewCommand(*this, kEfCmdSave) ? 1 : 0;
-      case WM_VIS_PRINT: return RunMainViewCommand(*this, kEfCmdPrint) ? 1 : 0;
+      case WM_VIS_PRINT:
+        // The bar's print puts the tab's view on paper, not the part the
+        // list's last print chose.
+        if (auto* host = dynamic_cast<IPanePrintHost*>(GetWnd())) return host->PrintPane(this) ? 1 : 0;
+        return 0;
       case WM_VIS_TABCHANGED:
         if (m_windows && m_windows->IsEmbeddedDialog(message.wParam)) return OnViewTabChanged(static_cast<int>(l));
         return OnVisTabChanged(static_cast<int>(l));

@@ -60,7 +60,8 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   void SetClusterParent(IUnknown* search, IUnknown* parent) override;
   void SetHeightLock(bool lock) override { LockHeight(lock); }
   void FixSizeLimits() override;
-  void SetEntityState(const QVariant& state) override { m_entityState = state; }
+  // The entities the step was made of, marked in their list.
+  void SetEntityState(const QVariant& state) override;
   void RebuildStatistics() override;
   QWidget* GetTabControl() override;
   int GetFirstTabValue() override { return m_dlgControl ? m_dlgControl->GetActiveTab() : 0; }
@@ -127,5 +128,4 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane, publ
   int m_nKind = 0;
   bool m_bInSetDisplayMode = false;
   bool m_bTrackHeight = false;
-  QVariant m_entityState;
 };

@@ -6,6 +6,7 @@
 #include "FrameManager/FrameIds.h"
 #include "FrameManager/SearchTabFanOut.h"
 #include "SearchPanes/ChartPaneSupport.h"
+#include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
 #include "Output/OutputOptions.h"
@@ -350,6 +351,15 @@ int CDlgVisualisation::ClusterSelected(const ClusterRequest* request) {
   return 1;
 }
 
+int CDlgVisualisation::FollowClusterChoice(const ClusterRequest* request, IZavSuche* clustered) {
+  if (!request || !request->search) return 0;
+  if (!ClusterIndicesValid(request->indices, VisClusterCount(request->search.get()))) return 0;
+  // One click is one step: the step and its clustering are the sender's, this pane shows them.
+  m_Suche = CComPtr<IZavSuche>(clustered);
+  if (m_Suche && m_ControlDlg) m_ControlDlg->SetClusterSearch(m_Suche.get(), nullptr, GetDesiredTimeInterval());
+  return 1;
+}
+
 int CDlgVisualisation::ClusterWholeSearch(const ClusterRequest* request) {
   const CComPtr<IZavSuche> search = ListSearchOr(request ? request->search.get() : nullptr);
   if (!search) return 0;
@@ -500,6 +510,10 @@ LRESULT CDlgVisualisation::onAppMessage(zui::AppMessage& message) {
       case WM_VIS_RECLUSTER: {
         if (!choice) return 0;
         const ClusterRequest request = VisRequestOf(choice->search, choice->interval, choice->indices);
+        // The extra features beside the list made the step themselves.
+        if (auto* extra = FrameSet().GetDlgExtraFeatures<CDlgExtraFeatures>();
+            extra && message.wParam == reinterpret_cast<WPARAM>(static_cast<CFMDialogBase*>(extra)))
+          return FollowClusterChoice(&request, extra->GetSuche());
         return ClusterSelected(&request);
       }
       case WM_VIS_STARTCLUSTERING: {

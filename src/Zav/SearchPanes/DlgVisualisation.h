@@ -59,6 +59,10 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane, publ
 
   // The selections of the views (each 1 when it acted, 0 when refused).
   int ClusterSelected(const ClusterRequest* request);
+  // Sub clusters chosen in the extra features beside the list, whose step
+  // and clustering they are: the search they cluster is shown here, no step
+  // recorded and no clustering started again.
+  int FollowClusterChoice(const ClusterRequest* request, IZavSuche* clustered);
   int ClusterWholeSearch(const ClusterRequest* request);
   int ShowTimeSliceList(const ClusterRequest* request);
   int ShowClusterSelection(const ClusterRequest* request);

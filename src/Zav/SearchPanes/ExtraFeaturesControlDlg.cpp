@@ -385,11 +385,36 @@ void CZavExtraFeaturesControlDlg::ClearClusterSelection() {
 }
 
 void CZavExtraFeaturesControlDlg::ResetEntitySelection() {
+  m_entityChoice.reset();
   for (CEntityListDlg* list : m_entityLists) {
     CEntityListState state = list->GetState();
     state.chosen.clear();
     list->SetState(state);
   }
+}
+
+void CZavExtraFeaturesControlDlg::SelectEntity(const CEntityListState& state) {
+  CEntityListDlg* locations = m_entityLists[EfEntityIndex(ef::kLocations)];
+  const int tab = locations && state.type == locations->Type() ? ef::kLocations : ef::kPersons;
+  CEntityListState chosen = state;
+  // The history keeps the choice without its search: its rows are those of the lists' search.
+  if (!chosen.search) chosen.search = m_entitySuche;
+  m_entityChoice = chosen;
+  SelectTab(tab, 0);
+  ApplyEntityChoice(tab);
+  m_selections->OnEntitySelectionChanged(chosen, false, false);
+}
+
+void CZavExtraFeaturesControlDlg::ApplyEntityChoice(int tab) {
+  CEntityListDlg* list = EntityList(tab);
+  if (!list || !m_entityChoice || !m_entitySuche || m_entityChoice->type != list->Type() ||
+      !IsSameSuche(m_entityChoice->search.get(), m_entitySuche.get()))
+    return;
+  list->SetState(*m_entityChoice);
+  if (!m_entityChoice->chosen.empty())
+    AppServices().TimestampLog(QStringLiteral("Extra features %1 list marks %2 of its rows")
+                                   .arg(list->Type())
+                                   .arg(m_entityChoice->chosen.size()));
 }
 
 void CZavExtraFeaturesControlDlg::ApplySelection() {
@@ -460,6 +485,7 @@ void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
     m_entitySuche->get_m_NrOfEntities(CComBSTR(list->Type().toStdU16String().c_str()), &entities);
     AppServices().TimestampLog(
         QStringLiteral("Extra features %1 %2 entities on %3 lists").arg(list->Type()).arg(entities).arg(list->ListsInUse()));
+    ApplyEntityChoice(tab);
   }
   list->update();
 }

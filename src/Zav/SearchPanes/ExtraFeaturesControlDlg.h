@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDlgSimilarImageParameter;
 class CEfControlHost;
@@ -83,6 +84,10 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   void StartAutoClustering();
   void ClearClusterSelection();
   void ResetEntitySelection();
+  // The entities a step of the history was made of: their tab is shown with
+  // them marked, and they stay marked whenever the lists are filled again
+  // from the search they were chosen in.
+  void SelectEntity(const CEntityListState& state);
   // On an entity tab the chosen entities go at once, not after their pause.
   void ApplySelection();
   // The clusters the shown search was made of (a choice of the cluster tab's search).
@@ -165,6 +170,8 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   QWidget* MakeEntityTab(int index);
   void TakeClusters();
   void FillEntities(int tab);
+  // Marks the step's chosen entities in the tab's list when it shows their search.
+  void ApplyEntityChoice(int tab);
   // The names of the clusters the shown search was made of, when it is a
   // choice of the cluster search's clusters.
   QStringList ShownClusterNames() const;
@@ -191,6 +198,8 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   bool m_hintShown = false;
   std::unique_ptr<CEfEntityHost> m_entityHost; // what the entity lists report to
   std::array<CEntityListDlg*, 2> m_entityLists{};
+  // The step's chosen entities; their search is the one they were chosen in.
+  std::optional<CEntityListState> m_entityChoice;
   std::array<QString, extrafeatures::kTabCount> m_hints;
   std::unique_ptr<CDlgStatistics> m_statistics;
   CDlgSimilarImageParameter* m_picture = nullptr; // a child of its tab page

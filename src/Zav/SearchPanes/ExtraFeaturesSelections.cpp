@@ -401,8 +401,8 @@ void CEfSelections::DoClusterSelection(std::vector<int> clusters) {
     m_host.SendToPane(WM_VIS_STARTCLUSTERING, &request);
   } else {
     const VisSelectionRequest request{held.get(), interval, std::vector<int32_t>(clusters.begin(), clusters.end())};
+    // The pane hands the request on to the visualisation pane beside the list.
     m_host.SendToPane(WM_VIS_RECLUSTER, &request);
-    m_host.SendToVisualisationPane(request);
   }
   m_host.SelectionsChanged(CurrentViewKind());
 }

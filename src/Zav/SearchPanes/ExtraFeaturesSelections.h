@@ -45,8 +45,6 @@ class IEfSelectionsHost {
   // To the pane: sent (the record lives during the call) or posted.
   virtual LRESULT SendToPane(UINT message, const void* record) = 0;
   virtual void PostToPane(UINT message) = 0;
-  // Sub clusters go to the visualisation pane beside the list as well.
-  virtual void SendToVisualisationPane(const VisSelectionRequest&) {}
   // The feature of the tab shown, -1 before the first.
   virtual int CurrentFeature() const = 0;
   // The slices a period is cut into: the dialog's width / 20 + 1, 0 while a

@@ -267,6 +267,9 @@ void CEfFeatureWindows::RefillBar(int feature) {
     }
     QAction* action = m_actions[id];
     m_bar->addAction(action);
+    // Named for whoever looks at the running program from outside: the main
+    // tool bar has buttons of the same commands.
+    if (QWidget* button = m_bar->widgetForAction(action)) button->setObjectName(QStringLiteral("ExtraFeaturesCommand%1").arg(id));
     if (action->menu())
       if (auto* button = qobject_cast<QToolButton*>(m_bar->widgetForAction(action))) button->setPopupMode(QToolButton::InstantPopup);
   }
@@ -286,7 +289,9 @@ zefcmd::Facts CEfFeatureWindows::CommandFacts() const {
   facts.clusterState = EfClusterState(clustered);
   facts.clusterCount = EfClusterCount(clustered);
   facts.hasParentCluster = EfHas(clustered, &IZavSuche::get_m_ParentCluster);
-  facts.hasParentEntity = EfHas(clustered, &IZavSuche::get_m_ParentEntity);
+  // A step of chosen entities is the cluster tab's search; its lists show the
+  // entities of the search it was made from, which has no parent entity.
+  facts.hasParentEntity = EfHas(m_clusters->GetClusterSearch(), &IZavSuche::get_m_ParentEntity);
   facts.clustersOutOfDate = clustered && m_clusters->IsOutOfDate(clustered, zvistab::Family::Cluster);
   IZavSuche* time = m_time->GetTimeDistSearch();
   facts.hasTimeSearch = time != nullptr;
@@ -322,9 +327,11 @@ void CEfFeatureWindows::RefreshCommands() {
   for (auto& [id, action] : m_actions) {
     const std::optional<zefcmd::Offer> offer = zefcmd::OfferOf(id, facts);
     if (!offer) continue;
-    if (id == zefcmd::kBack && action->isEnabled() != offer->enabled)
+    if (id == zefcmd::kBack && m_backLogged != std::make_pair(facts.feature, offer->enabled)) {
+      m_backLogged = std::make_pair(facts.feature, offer->enabled);
       AppServices().TimestampLog(
           QStringLiteral("Extra features Back on tab %1 %2").arg(facts.feature).arg(offer->enabled ? "offered" : "off"));
+    }
     action->setEnabled(offer->enabled);
     if (offer->caption != 0 && action->text() != EfCaption(offer->caption)) {
       action->setText(EfCaption(offer->caption));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class CEfFeaturePage;
 class CKCBusyProgressCtrl;
@@ -108,5 +109,7 @@ class CEfFeatureWindows : public QObject {
   COLORREF m_tabNormal = 0;
   bool m_customTabColours = false;
   bool m_refreshQueued = false;
+  // Back's state as last logged (a fresh pane's button starts enabled).
+  std::optional<std::pair<int, bool>> m_backLogged;
   QPointer<CEfTabStyle> m_tabStyle; // a child of the strip
 };

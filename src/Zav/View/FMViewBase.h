@@ -5,6 +5,7 @@
 // the panes that write output.
 #include "FrameManager/FMFrameBase.h"
 #include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/PanePrintHost.h"
 #include "FrameManager/ZavFrameSetInfo.h"
 #include "FrameSupport/OutputOptions.h"
 
@@ -49,7 +50,7 @@ struct CViewOutputPanes {
   bool fromExtraFeatures = false;
 };
 
-class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
+class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView, public IPanePrintHost {
   Q_OBJECT
  public:
   explicit CFMViewBase(QWidget* parent = nullptr);
@@ -129,6 +130,10 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   void SetDirectPrint(bool quick) { m_directPrint = quick; }
   bool IsDirectPrint() const { return m_directPrint; }
   void SetPrintFromPane(bool fromPane) { m_printFromPane = fromPane; }
+  // ----- IPanePrintHost -----
+  // Queued on the view: the print dialog's loop must not run inside the
+  // pane's handler, which a tab switch meanwhile may delete.
+  bool PrintPane(CFMDialogBase* pane) override;
   // The KIV edition's own print path; the base prints nothing.
   virtual bool PrintDirect(const CPrintDirectRequest& request) { (void)request; return false; }
   // The direct print of the panes: the text pane's hit when the message is
@@ -195,6 +200,8 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   QPointer<CFMDialogBase> m_directPane;
   std::function<void(PrintResult)> m_directEnded;
   std::unique_ptr<CHtmlPrintBatch> m_htmlBatch;
+  // The pane whose own print runs (PrintPane), in place of the print or focus pane.
+  QPointer<CFMDialogBase> m_paneToPrint;
   bool m_printFromPane = false;
   bool m_outputPreparing = false;
 };

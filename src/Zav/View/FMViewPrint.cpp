@@ -67,6 +67,20 @@ void TakeChoices(COutputOptions& run, const COutputOptions& chosen, DWORD offer)
   run.SinglePicture = chosen.SinglePicture;
   run.Inhaltsverzeichnis = chosen.Inhaltsverzeichnis;
   run.ImageKinds = chosen.ImageKinds;
+  // The view the options name (the one a pane shows): the stored one is an earlier run's.
+  if (!chosen.VisType.IsEmpty()) run.VisType = chosen.VisType;
+}
+
+// A print asked for by one pane prints that pane's part alone: the text its
+// message, the visualisation panes their view; any other pane the hits'
+// messages.
+DWORD PartsOfPrintPane(const CFMDialogBase* pane, const CViewOutputPanes& panes, DWORD offer) {
+  if (pane == panes.text) return kPartMessage;
+  if (!pane) return kPartHitMessages;
+  if (panes.fromExtraFeatures && pane == panes.extraFeatures) return offer & (kPartVisualisation | kPartEntities);
+  if (!panes.fromExtraFeatures && pane == panes.visualisation) return offer & kPartVisualisation;
+  if (!panes.fromExtraFeatures && pane == panes.entity) return offer & kPartEntities;
+  return kPartHitMessages;
 }
 
 } // namespace
@@ -278,9 +292,25 @@ QString CFMViewBase::PrintedSubTitle(const QString& subTitle) {
   return prefix >= 0 && prefix <= 2 ? subTitle.mid(prefix + 2) : subTitle;
 }
 
+bool CFMViewBase::PrintPane(CFMDialogBase* pane) {
+  if (!pane) return false;
+  const QPointer<CFMDialogBase> asked(pane);
+  QTimer::singleShot(0, this, [this, asked] {
+    if (!asked) return; // the pane went before its print could begin
+    const QPointer<CFMDialogBase> before = std::exchange(m_paneToPrint, asked);
+    const bool fromPane = std::exchange(m_printFromPane, true);
+    // As the menu's print: the dialog comes, whatever a quick print or a preview left set.
+    m_directPrint = false;
+    Print(PrintCommand::Print);
+    m_paneToPrint = before;
+    m_printFromPane = fromPane;
+  });
+  return true;
+}
+
 PrintResult CFMViewBase::Print(PrintCommand command) {
   if (m_outputPreparing) return PrintResult::Nothing; // the run before still loads its hits
-  CFMDialogBase* pane = GetPrintPane();
+  CFMDialogBase* pane = m_paneToPrint ? m_paneToPrint.data() : GetPrintPane();
   if (!pane) pane = GetFocusPane();
   if (!pane) return PrintResult::Nothing;
   // The print dialog and the preview run event loops of their own. A tab
@@ -321,12 +351,14 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     return false;
   };
   DWORD offer = cancelled() ? 0 : CollectOutputParts(panes, kAllPrintParts);
-  if (m_printFromPane) offer = pane == panes.text ? kPartMessage : kPartHitMessages;
+  if (m_printFromPane) offer = PartsOfPrintPane(pane, panes, offer);
   options.texts = GetOutputTexts(-1);
   options.parts = offer;
   const bool usePreviewChoice = command == PrintCommand::Print || command == PrintCommand::Preview;
   COutputOptions dialogChoice = usePreviewChoice ? m_previewOptions : options;
-  dialogChoice.parts = ChooseParts(dialogChoice.SPOption, offer);
+  dialogChoice.parts = m_printFromPane ? offer : ChooseParts(dialogChoice.SPOption, offer);
+  // The pane's view is chosen, not the one an earlier run stored.
+  if (m_printFromPane && offer) AddOutputOffers(panes, offer, dialogChoice, true);
   if (!offer || cancelled()) return finish(PrintResult::Nothing);
   app.HideProgress();
   if (m_titleSink) m_titleSink(GetPrintJobTitle(m_savedTitle));

@@ -139,6 +139,7 @@ class TestView : public CFMViewBase {
   bool GetOutputPanes(CViewOutputPanes& panes) override {
     panes.text = &text;
     panes.list = &list;
+    panes.visualisation = chart;
     return true;
   }
   CFMDialogBase* GetPrintPane() override { return printPane ? printPane : &text; }
@@ -149,6 +150,25 @@ class TestView : public CFMViewBase {
   ListPane list;
   CFMDialogBase other;
   CFMDialogBase* printPane = nullptr;
+  CFMDialogBase* chart = nullptr; // the visualisation pane, when a test has one
+};
+
+// A visualisation pane: its view is the one it names in the offer.
+class ChartPane : public CFMDialogBase, public IOutputPane {
+ public:
+  bool AddOutputParts(DWORD& parts) override {
+    parts &= kPartVisualisation;
+    return true;
+  }
+  void AddOutputOffer(COutputOptions& offer, bool) override { offer.VisType = u"Zeitliche Verteilung"; }
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override {
+    if (part != kPartVisualisation) return nullptr;
+    printedView = QString::fromStdU16String(options.VisType.str());
+    auto hit = std::make_shared<COutputHitRecord>();
+    hit->text = u"Verteilung nach Tagen";
+    return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{hit}, kPartMessage);
+  }
+  QString printedView;
 };
 
 class RecordingApp : public CDefaultAppServices {
@@ -281,6 +301,56 @@ TEST(ViewOutputTest, ACancelledDialogPrintsNothingAndGivesTheTitleBack) {
   EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
   EXPECT_FALSE(QFile::exists(f.pdf));
   EXPECT_EQ(f.titles.back(), QStringLiteral("Dokument"));
+}
+
+// A pane's own print command prints what that pane shows, through the
+// dialog: not the part the last run stored, even when a quick print or a
+// preview left the next print without its dialog.
+TEST(ViewOutputTest, APanesOwnPrintPrintsItsViewThroughTheDialog) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  ChartPane chart;
+  struct Case {
+    const char* name;
+    bool chartPane; // else the text pane asks
+    DWORD parts;
+    const char* printed;
+  };
+  for (const Case& c : {Case{"the chart", true, kPartVisualisation, "Verteilung nach Tagen"},
+                        Case{"the message", false, kPartMessage, "Gedruckte Meldung"}}) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.view.chart = &chart;
+    DWORD offered = 0, chosen = 0;
+    int dialogs = 0;
+    CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD, COutputOptions& choice, bool&) {
+      ++dialogs;
+      choice.parts = kPartTitleList; // the stored choice of a print setup
+      return true;
+    });
+    f.view.Print(CFMViewBase::PrintCommand::Setup);
+    ASSERT_EQ(f.view.PreviewOptions().parts, kPartTitleList);
+    CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD offer, COutputOptions& choice, bool&) {
+      ++dialogs;
+      offered = offer;
+      chosen = choice.parts;
+      return true;
+    });
+    f.view.SetDirectPrint(true); // as a quick print or a preview leaves it
+    QFile::remove(f.pdf);
+    ASSERT_TRUE(f.view.PrintPane(c.chartPane ? static_cast<CFMDialogBase*>(&chart) : &f.view.text));
+    EXPECT_EQ(dialogs, 1) << "queued: the asking handler returns first";
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return dialogs == 2 && QFile::exists(f.pdf); }));
+    EXPECT_EQ(offered, c.parts) << "the pane's part alone";
+    EXPECT_EQ(chosen, c.parts);
+    if (c.chartPane) {
+      EXPECT_EQ(chart.printedView, QStringLiteral("Zeitliche Verteilung")) << "the view the pane shows";
+    }
+    QString text;
+    ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {f.pdf, QStringLiteral("-")}, text));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Titel Nummer"))) << "not the stored title list";
+    EXPECT_FALSE(f.view.IsDirectPrint());
+  }
 }
 
 // A tab activated while the print dialog is open rebuilds the layout and

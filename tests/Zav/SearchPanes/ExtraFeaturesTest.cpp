@@ -6,6 +6,11 @@
 #include "Controls/dialogs/EFXTPTabControl.h"
 #include "Controls/edits/ColorPickerCB.h"
 #include "SearchPanes/DlgExtraFeatures.h"
+#include "SearchPanes/DlgVisualisation.h"
+#include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FMTheme.h"
+#include "support/PlainHostView.h"
 #include "SearchPanes/DlgSimilarImageParameter.h"
 #include "SearchPanes/DlgSimilarImageParameterPane.h"
 #include "SearchPanes/ImageParameterRules.h"
@@ -295,6 +300,74 @@ TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterC
     EXPECT_TRUE(QString::fromStdU16String(std::u16string(title.view())).startsWith(QStringLiteral("Gletscherbahn")));
   }
   EXPECT_EQ(control.GetClusterSuche(), pane->GetSuche()) << "the cluster tab shows the narrowed search";
+}
+
+// The visualisation pane and the extra features side by side, as a frame set has them.
+class ChartPanesFactory : public IFrameFactory {
+ public:
+  QWidget* CreateFrame(int frameId) override {
+    switch (frameId) {
+      case 142: return new CDlgVisualisation;
+      case 852: return new CDlgExtraFeatures;
+      case 177: return new CFMSplitterBase;
+      default: return nullptr;
+    }
+  }
+  void DestroyFrame(QWidget* object, int) override { delete object; }
+};
+
+struct ChartPanesLayout {
+  ChartPanesLayout() {
+    FMSelectTheme(0);
+    auto* visualisationNode = new CFMFrameInfoDialog(2, "Visualisation", &factory, 142);
+    auto* extraNode = new CFMFrameInfoDialog(3, "ExtraFeatures", &factory, 852);
+    root = std::make_unique<CFMFrameInfoSplitter>(1, "Root", &factory, 177, 1, 3, visualisationNode, extraNode);
+    root->SetSplitPos(250);
+    host->root = root.get();
+    host->resize(900, 600);
+    CFMFrameBase* frame = root->Create(root.get(), host.get());
+    host->show();
+    if (frame) frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
+    visualisation = dynamic_cast<CDlgVisualisation*>(root->FindByFrameId(142)->GetWindow());
+    extra = dynamic_cast<CDlgExtraFeatures*>(root->FindByFrameId(852)->GetWindow());
+  }
+  ~ChartPanesLayout() {
+    root.reset();
+    host.reset();
+  }
+  ChartPanesFactory factory;
+  std::unique_ptr<CFMFrameInfoSplitter> root;
+  std::unique_ptr<zuitest::PlainHostView> host = std::make_unique<zuitest::PlainHostView>();
+  CDlgVisualisation* visualisation = nullptr;
+  CDlgExtraFeatures* extra = nullptr;
+};
+
+// Sub clusters chosen in the extra features are one step, which the extra
+// features make and whose search they cluster: the visualisation pane beside
+// shows that very search, without a drill-down of its own.
+TEST_F(ExtraFeaturesTest, SubClustersChosenInTheExtraFeaturesAreShownBesideWithoutASecondDrillDown) {
+  ChartPanesLayout layout;
+  ASSERT_TRUE(layout.visualisation && layout.extra);
+  CDlgExtraFeatures& pane = *layout.extra;
+  pane.SetDisplayMode(0);
+  pane.SetSuche(suche, nullptr, 0, nullptr);
+  Cluster(pane);
+  CZavVisualisationControlDlg* views = pane.Windows()->Clusters();
+  pane.Windows()->SelectTab(ef::kCluster, views->TabOfKind(VisTab::ClusterList));
+  CClusterListWnd* clusters = views->ListWindow();
+  ASSERT_TRUE(clusters);
+  const int glacier = Row(clusters, QStringLiteral("Gletscherbahn"));
+  ASSERT_GE(glacier, 0) << clusters->GetHintText().toStdString();
+  const ClusterChoice choice{suche, Tag, {glacier}};
+  EXPECT_EQ(zui::sendAppMessage(&pane, WM_VIS_RECLUSTER, reinterpret_cast<WPARAM>(pane.Windows()->Clusters()),
+                                reinterpret_cast<LPARAM>(&choice)),
+            1);
+  IZavSuche* clustered = pane.GetSuche();
+  ASSERT_TRUE(clustered);
+  EXPECT_NE(clustered, suche.get());
+  EXPECT_EQ(Hits(clustered), 4);
+  EXPECT_EQ(layout.visualisation->GetSuche(), clustered) << "the extra features' search, not one of its own";
+  EXPECT_EQ(layout.visualisation->GetClusterSearch(), clustered);
 }
 
 // The picture-properties tab filters the list's search on the server and

@@ -8,6 +8,8 @@
 #include "SearchPanes/ExtraFeaturesAnimation.h"
 #include "SearchPanes/ExtraFeaturesCollapseButton.h"
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
+#include "SearchPanes/ExtraFeaturesOutput.h"
+#include "SearchPanes/EntityControlRules.h"
 #include "SearchPanes/ExtraFeaturesCommands.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/Related/EntityListDlg.h"
@@ -24,6 +26,10 @@
 #include "uikit/Color.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/FMTheme.h"
+#include "Dialogs/PrintDialogs.h"
+#include "Output/PrintJob.h"
+#include "View/FMViewBase.h"
+#include "support/RequiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +39,11 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QMovie>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -431,6 +441,117 @@ TEST_F(ExtraFeaturesWindowsTest, APaneBackOnViewOffersBackAsItsViewNowIs) {
   QCoreApplication::processEvents();
   pane->show();
   EXPECT_TRUE(pumpUntil([&] { return !back->isEnabled(); })) << "nothing chosen and no step before";
+}
+
+// The view a pane lives in, whose visualisation the extra features print.
+class CEfPrintingView : public CFMViewBase {
+ public:
+  explicit CEfPrintingView(CFMDialogBase* pane) : m_pane(pane) {}
+  bool GetOutputPanes(CViewOutputPanes& panes) override {
+    panes.extraFeatures = m_pane;
+    panes.fromExtraFeatures = true;
+    return true;
+  }
+
+ private:
+  CFMDialogBase* m_pane;
+};
+
+// The bar's print on the time tab puts the time distribution on paper, its
+// chart and a line per period: the view's print of the pane, not the part
+// the list's last print chose.
+TEST_F(ExtraFeaturesWindowsTest, TheBarsPrintOnTheTimeTabPrintsTheTimeDistribution) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  Windows().SelectTab(ef::kTimeDistribution, -1);
+  ASSERT_TRUE(pumpUntil([&] { return Windows().Time()->TimeWindow()->GetDataState() == 4; }));
+  CEfPrintingView view(pane.get());
+  pane->SetWnd(&view);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("Zeitverteilung.pdf"));
+  view.Printer().setOutputFormat(QPrinter::PdfFormat);
+  view.Printer().setOutputFileName(pdf);
+  DWORD offered = 0;
+  CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD offer, COutputOptions&, bool&) {
+    offered = offer;
+    return true;
+  });
+  struct Reset {
+    CDlgExtraFeatures* pane;
+    ~Reset() {
+      CFMViewBase::SetPrintDialogRunner({});
+      pane->SetWnd(nullptr);
+    }
+  } reset{pane.get()};
+  Windows().RefreshCommands();
+  QAction* print = Windows().CommandAction(zefcmd::kPrint);
+  ASSERT_TRUE(print->isEnabled());
+  print->trigger();
+  ASSERT_TRUE(pumpUntil([&] { return QFile::exists(pdf) && QFileInfo(pdf).size() > 0; }));
+  EXPECT_EQ(offered, kPartVisualisation | kPartEntities) << "the pane's parts alone";
+  QProcess tool;
+  tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+  const QStringList lines = zentity::EntityLines(efout::DescriptionOf(Control(), ef::kTimeDistribution));
+  ASSERT_FALSE(lines.isEmpty()) << "a line per period";
+  static const QRegularExpression kLine(QStringLiteral("^\\s*(\\d+) \\S+ - (\\S+)"));
+  for (const QString& line : lines) {
+    const QRegularExpressionMatch entry = kLine.match(line);
+    ASSERT_TRUE(entry.hasMatch()) << line.toStdString();
+    // (pdftotext may set "ff" and the like as one ligature: the count and the first word are compared.)
+    const QString printed = QStringLiteral("\\b%1 \\S+ - %2").arg(entry.captured(1), QRegularExpression::escape(entry.captured(2)));
+    EXPECT_TRUE(QRegularExpression(printed).match(text).hasMatch()) << line.toStdString() << "\n" << text.toStdString();
+  }
+}
+
+// A place (or person) chosen is a step of the history, which a second one
+// chosen there replaces: the step's tab lists the places of the search they
+// were chosen in with the step's place marked, also once the lists are
+// filled again, and offers Back.
+TEST_F(ExtraFeaturesWindowsTest, AnEntityStepMarksItsChoiceAndOffersBack) {
+  ErrorLevel level = None;
+  ASSERT_EQ(suche->StartClustering(Tag, &level), S_OK);
+  ASSERT_TRUE(pumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    suche->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  }));
+  pane->RefreshPresentation();
+  Windows().SelectTab(ef::kCluster, -1); // the step shows its places itself
+  const CComBSTR places(u"O");
+  LONG count = 0;
+  ASSERT_EQ(suche->get_m_NrOfEntities(places, &count), S_OK);
+  ASSERT_GE(count, 2);
+  for (const int32_t row : {0, 1}) {
+    SCOPED_TRACE(row);
+    CComBSTR name;
+    ASSERT_EQ(suche->get_m_EntityName(places, row, &name), S_OK);
+    ASSERT_EQ(suche->ClearEntitySelection(), S_OK);
+    ASSERT_EQ(suche->AddEntitySelection(places, name), S_OK);
+    CComPtr<IZavSuche> entities;
+    ASSERT_EQ(suche->DoEntitySelection(&entities), S_OK);
+    ASSERT_TRUE(entities);
+    // As the history hands the step to the pane: the search, then the choice without its search.
+    CEntityListState chosen;
+    chosen.type = QStringLiteral("O");
+    chosen.chosen = {row};
+    pane->SetSuche(entities, suche, 12, nullptr);
+    pane->SetEntityState(chosen.ToVariant());
+    EXPECT_EQ(Control().GetActiveTab(), ef::kLocations);
+    CEntityListDlg* list = Control().EntityList(ef::kLocations);
+    EXPECT_EQ(list->GetSuche(), suche.get()) << "the places of the search they were chosen in";
+    const auto marked = [&] {
+      return list->GetState().chosen == std::vector<int32_t>{row} && list->List(0) &&
+             list->List(0)->selectionModel()->isRowSelected(row, QModelIndex()) &&
+             !list->List(0)->selectionModel()->isRowSelected(1 - row, QModelIndex());
+    };
+    EXPECT_TRUE(marked()) << "the step's place alone is marked";
+    Control().RefreshEntityLists(); // as a clustering that arrives fills them again
+    EXPECT_TRUE(marked()) << "and stays marked";
+    Windows().RefreshCommands();
+    EXPECT_TRUE(Windows().CommandAction(zefcmd::kBack)->isEnabled()) << "Back leaves the step";
+  }
+  Shot("extrafeatures_entity_step");
 }
 
 // The server refuses the clustering: the user is told why, each time it is

@@ -92,6 +92,8 @@ constexpr ScreenPoint kSecondHit{300, 187};
 constexpr int kViewTop = 58;
 // Below the top of a tab's page: the middle of the entity lists' first row.
 constexpr int kFirstEntityRow = 28;
+// From one entity row to the next.
+constexpr int kEntityRowHeight = 17;
 
 // How long one step may take to show: a machine loaded by builds beside the
 // tests takes many times as long as an idle one for a search or a redraw.
@@ -594,6 +596,118 @@ TEST_F(SearchPanesDesktopTest, ACopiedTimeDistributionPastesAsPictureTextAndDocu
     if (std::isxdigit(static_cast<unsigned char>(document[i]))) hex += document[i];
   EXPECT_EQ(QByteArray::fromHex(QByteArray::fromStdString(hex)).toStdString(), pngBytes);
   for (const std::string& label : labels) EXPECT_NE(document.find(label), std::string::npos) << label;
+}
+
+// The bar's print on the time tab puts the time distribution on paper, a
+// line per period below its chart, whatever the list's last print chose; the
+// printed page is read back from the PDF entry.
+TEST_F(SearchPanesDesktopTest, TheTimeDistributionPrintedFromTheBarIsReadBackFromItsPdf) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  ASSERT_TRUE(ShowExtraFeaturesTab(1)); // "Zeitliche Verteilung"
+  ASSERT_TRUE(Shown("TimeDistribution")) << display.State();
+  // Print is offered once the distribution is drawn.
+  ASSERT_TRUE(Until([&] { return anna.Log().find("Time chart newest bar") != std::string::npos; })) << anna.Log();
+  const auto print = Shown("ExtraFeaturesCommand32793"); // the bar's, not the main tool bar's
+  ASSERT_TRUE(print) << display.State();
+  ClickAt(*print, print->width / 2, print->height / 2);
+  // The print dialog first (the printer only: what is printed is the tab's view), then the PDF entry's file.
+  const std::string dialog = Dialog("^(Print|Drucken)$");
+  ASSERT_FALSE(dialog.empty()) << display.State() << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-time-print.png"));
+  KeyTo(dialog, "Return");
+  const std::string file = Dialog("File|Datei");
+  ASSERT_FALSE(file.empty()) << "the print asked for no file\n" << display.State() << anna.Log();
+  const std::string pdf = anna.Path("Zeitverteilung.pdf");
+  KeyTo(file, "ctrl+a");
+  Type(pdf);
+  Key("Return");
+  ASSERT_TRUE(Until([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }))
+      << display.State() << "\n" << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-time-printed.png"));
+  std::string text;
+  if (FILE* pipe = ::popen(("pdftoppm -r 60 -png -f 1 -l 1 '" + pdf + "' '" + Artefact("extrafeatures-time-page") + "'").c_str(), "r"))
+    ::pclose(pipe);
+  if (FILE* pipe = ::popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+  }
+  // The description under the chart: a line per period with its hits
+  // (pdftotext may keep "ff" as one ligature).
+  EXPECT_TRUE(std::regex_search(text, std::regex("[0-9]+ Tre.{1,6}er - "))) << text;
+  EXPECT_EQ(text.find("Der Verband plant ein Tempolimit"), std::string::npos) << "not the list's row\n" << text;
+}
+
+// Two persons chosen one after the other make one step of the tab's history,
+// which the second replaces and which is named after it: the step's persons
+// tab lists the persons of the whole search with the step's person marked,
+// and its bar's Back returns to the whole search under the name it had.
+TEST_F(SearchPanesDesktopTest, TwoPersonsChosenInTurnAreOneStepThatMarksItsPersonAndGoesBack) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
+  ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
+  // The whole search's name as the tab reads it now.
+  const auto lastTabText = [&](std::size_t before) {
+    const std::string log = anna.Log().substr(0, before);
+    const std::size_t at = log.rfind("Tab 0 reads ");
+    if (at == std::string::npos) return std::string();
+    const std::size_t end = log.find('\n', at);
+    return log.substr(at + 12, end == std::string::npos ? std::string::npos : end - at - 12);
+  };
+  const std::string wholeName = lastTabText(anna.Log().size());
+  ASSERT_FALSE(wholeName.empty()) << anna.Log();
+  const std::regex kFilled("Extra features P ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
+  // Chooses the person of the row in the persons' tab of the pane now shown,
+  // once that pane's persons are there; the step's hit count, -1 when none came.
+  auto choosePerson = [&](int row, std::size_t filledAfter) -> long {
+    if (!Until([&] {
+          const std::string log = anna.Log().substr(filledAfter);
+          return std::regex_search(log, kFilled);
+        }))
+      return -1;
+    if (!ShowExtraFeaturesTab(2)) return -1; // "Personen"
+    const auto page = Shown("ExtraFeaturesPage2");
+    if (!page) return -1;
+    const long lists = HitLists();
+    ClickAt(*page, 60, kFirstEntityRow + row * kEntityRowHeight);
+    const auto stepped = [&] { return HitLists() > lists; };
+    if (!zav->WaitFor(stepped, std::chrono::seconds(20))) {
+      Shot("entities-person-" + std::to_string(row) + "-clicked.png");
+      const auto show = Shown("button Anzeigen");
+      if (!show) return -1;
+      ClickAt(*show, show->width / 2, show->height / 2);
+    }
+    return Until(stepped) ? LastHitCount() : -1;
+  };
+  const auto logged = [&](const std::string& line, std::size_t after) {
+    return Until([&] { return anna.Log().find(line, after) != std::string::npos; });
+  };
+  std::size_t mark = anna.Log().size();
+  ASSERT_EQ(choosePerson(0, 0), 5) << "Miriam Voss, named in 5 hits\n" << anna.Log();
+  EXPECT_TRUE(logged("Tab 0 reads 1. \"Miriam Voss\"", mark)) << anna.Log().substr(mark);
+  EXPECT_TRUE(logged("Extra features P list marks 1 of its rows", mark)) << anna.Log().substr(mark);
+  EXPECT_TRUE(logged("Extra features Back on tab 2 offered", mark)) << anna.Log().substr(mark);
+  ASSERT_TRUE(Shot("entities-first-person-step.png"));
+  mark = anna.Log().size();
+  ASSERT_EQ(choosePerson(1, mark), 4) << "Jonas Keller, named in 4 hits\n" << anna.Log().substr(mark);
+  // The same step, named after the person now chosen.
+  EXPECT_TRUE(logged("Tab 0 reads 1. \"Jonas Keller\"", mark)) << anna.Log().substr(mark);
+  EXPECT_TRUE(logged("Extra features P list marks 1 of its rows", mark)) << anna.Log().substr(mark);
+  ASSERT_TRUE(Shot("entities-second-person-step.png"));
+  // The step's bar: Back to the whole search.
+  ASSERT_TRUE(ShowExtraFeaturesTab(2));
+  const auto back = Shown("ExtraFeaturesCommand32826");
+  ASSERT_TRUE(back) << display.State();
+  mark = anna.Log().size();
+  ClickAt(*back, back->width / 2, back->height / 2);
+  EXPECT_TRUE(logged("Status line reads 23 ", mark)) << "Back to the whole search\n" << anna.Log().substr(mark);
+  EXPECT_TRUE(Until([&] { return lastTabText(anna.Log().size()) == wholeName; }))
+      << "the whole search's name again: " << wholeName << "\n" << anna.Log().substr(mark);
+  ASSERT_TRUE(Shot("entities-person-back-whole.png"));
 }
 
 // The similar documents also have a pane of their own beside the message

@@ -120,9 +120,7 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   SearchFromCenter("Steuerreform ODER Tempolimit", kVisPatience);
   ASSERT_TRUE(Until([&] { return !HitCounts().empty() && HitCounts().back() > 0; })) << anna.Log();
   const long whole = HitCounts().back();
-  // The tab's name for the whole search, which Back from a cluster's step gives it again.
   ASSERT_TRUE(Until([&] { return !TabTexts().empty(); })) << anna.Log();
-  const std::string wholeTabText = TabTexts().back();
 
   // The pane opens from its title bar above the search center's.
   std::optional<programtest::ScreenRect> first;
@@ -155,6 +153,8 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
     const std::vector<std::string> texts = TabTexts();
     return !texts.empty() && texts.back().rfind("1. \"", 0) == 0 ? texts.back() : std::string();
   };
+  // The tab's name for the whole search as it reads before the step, which Back gives it again.
+  const std::string wholeTabText = TabTexts().back();
   At(*list, keywordsX, rowY, "click 1");
   ASSERT_TRUE(Until([&] { return !stepName().empty(); })) << "a step of the clicked cluster\n" << anna.Log();
   const std::string clickedStep = stepName();

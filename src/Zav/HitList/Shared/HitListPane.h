@@ -78,10 +78,7 @@ class CHitListPane : public IDlgList,
   bool HasSearchFlag() override { return m_HasSuche; }
   void ClearSearchFlag() override { m_HasSuche = false; }
   // Also names the tab after this list again: Back to it leaves the later step's name behind.
-  void RefreshStatus() override {
-    UpdateListTitle(-1);
-    RetitleTab();
-  }
+  void RefreshStatus() override;
   void SetTabNumber(int number) override { CZavDialogBase::SetTabNumber(number); }
   int GetDisplayMode() override { return CZavDialogBase::GetDisplayMode(); }
   void SetDisplayMode(int mode) override { SetDisplayMode(static_cast<unsigned>(mode)); }

@@ -52,6 +52,15 @@ void CHitListPane::RetellSearchCenter() {
   RetitleTab();
 }
 
+void CHitListPane::RefreshStatus() {
+  UpdateListTitle(-1);
+  RetitleTab();
+  // The search center names the tab after the search it handed over, as it
+  // did then: Back to it reads as the tab read before the steps.
+  if (m_Origin == 0 && GetSuche())
+    if (CSearchTabFanOut* fanOut = TabFanOut()) fanOut->RetellSearchCenter(GetSuche(), m_Origin);
+}
+
 void CHitListPane::RetitleTab() {
   // A pane that belongs to a tab and shows a search retitles it.
   CZavDoc* document = GetDocument();

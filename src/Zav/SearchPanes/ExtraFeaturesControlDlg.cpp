@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace ef = extrafeatures;
 
@@ -138,7 +139,10 @@ class CEfControlHost : public IEfSelectionsHost {
 };
 
 CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelections::Worker worker)
-    : QWidget(pane), m_pane(pane) {
+    : QWidget(pane),
+      m_pane(pane),
+      m_outOfSight(std::make_unique<CDeferredViewRefresh>(
+          [this](QWidget* list) { FillEntityList(static_cast<CEntityListDlg*>(list)); })) {
   setObjectName(QStringLiteral("ExtraFeaturesControl"));
   setProperty("controlId", kControlId);
   m_selectionsHost = std::make_unique<CEfControlHost>(this);
@@ -545,11 +549,33 @@ void CZavExtraFeaturesControlDlg::ActivateSimilar() {
 
 // ----- what the tabs show -----
 
+namespace {
+
+// A row of the cluster list: the cluster's text, hits, index and tick.
+struct CEfClusterRow {
+  QString description;
+  QString hits;
+  int index = 0;
+  Qt::CheckState ticked = Qt::Unchecked;
+  bool operator==(const CEfClusterRow&) const = default;
+};
+
+std::vector<CEfClusterRow> RowsOf(const QTreeWidget& list) {
+  std::vector<CEfClusterRow> rows;
+  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list.topLevelItem(i);
+    rows.push_back({item->text(0), item->text(1), item->data(0, Qt::UserRole).toInt(), item->checkState(0)});
+  }
+  return rows;
+}
+
+} // namespace
+
 void CZavExtraFeaturesControlDlg::FillClusters() {
   const bool filling = std::exchange(m_filling, true);
-  m_clusterList->clear();
   IZavSuche* search = m_clusterSuche.get();
   const ClusterStateType state = EfClusterStateOf(search);
+  if (!search || state != ClusteringAvail) m_clusterList->clear();
   QString status;
   if (!search) {
     status = zui::loadString(kEfNoSearch);
@@ -563,15 +589,24 @@ void CZavExtraFeaturesControlDlg::FillClusters() {
     LONG count = 0;
     search->get_m_NrOfClusters(&count);
     const QStringList shown = ShownClusterNames();
+    std::vector<CEfClusterRow> rows;
     for (LONG i = 0; i < count; ++i) {
       CComPtr<IZavSuche> cluster;
       if (FAILED(search->get_m_Cluster(i, &cluster)) || !cluster) continue;
       const QString description = EfDescriptionOf(cluster);
-      auto* item = new QTreeWidgetItem(m_clusterList, {description, QString::number(EfHitsOf(cluster))});
-      item->setData(0, Qt::UserRole, static_cast<int>(i));
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       // The list of a choice's hits shows that choice ticked.
-      item->setCheckState(0, shown.contains(description) ? Qt::Checked : Qt::Unchecked);
+      rows.push_back({description, QString::number(EfHitsOf(cluster)), static_cast<int>(i),
+                      shown.contains(description) ? Qt::Checked : Qt::Unchecked});
+    }
+    // The same rows again (a new interval of the same clusters) stay: a refill would lay the list out anew.
+    if (rows != RowsOf(*m_clusterList)) {
+      m_clusterList->clear();
+      for (const CEfClusterRow& row : rows) {
+        auto* item = new QTreeWidgetItem(m_clusterList, {row.description, row.hits});
+        item->setData(0, Qt::UserRole, row.index);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, row.ticked);
+      }
     }
     status = count > 0 ? zui::loadString(399).replace(QStringLiteral("%s"), EfDescriptionOf(search))
                        : zui::loadString(IDS_EF_NO_CLUSTERS);
@@ -592,7 +627,13 @@ void CZavExtraFeaturesControlDlg::UpdateClusterButtons() {
 
 void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
   CEntityListDlg* list = m_entityLists[EfEntityIndex(tab)];
-  if (!list) return;
+  // A list behind another tab is filled once, when it shows or is read.
+  if (!list || m_outOfSight->Defer(list)) return;
+  m_outOfSight->Unmark(list);
+  FillEntityList(list);
+}
+
+void CZavExtraFeaturesControlDlg::FillEntityList(CEntityListDlg* list) const {
   list->SetSuche(m_entitySuche.get());
   if (EfClusterStateOf(m_entitySuche.get()) == ClusteringAvail) {
     list->SetDirty(0);
@@ -627,7 +668,9 @@ QString CZavExtraFeaturesControlDlg::PlaceholderText(int tab) const {
 }
 
 CEntityListDlg* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
-  return tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
+  CEntityListDlg* list = tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
+  if (list) m_outOfSight->CatchUp(list); // what is read of a list is its current content
+  return list;
 }
 
 // ----- tabs and look -----

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "SearchPanes/DeferredViewRefresh.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/ExtraFeaturesSelections.h"
@@ -176,7 +177,10 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   QWidget* MakeEntityTab(int index);
   QWidget* MakePlaceholderTab(QLabel*& label);
   void FillClusters();
+  // Fills the tab's entity list, or marks it when it is out of sight.
   void FillEntities(int tab);
+  // const: it only brings the list to what it should already show.
+  void FillEntityList(CEntityListDlg* list) const;
   void UpdatePlaceholders();
   void UpdateClusterButtons();
   std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
@@ -196,6 +200,7 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   friend class CEfControlHost;
 
   QWidget* m_pane;
+  std::unique_ptr<CDeferredViewRefresh> m_outOfSight; // the entity lists' fills put off
   CEFXTPTabControl* m_tabs = nullptr;
   CEfCollapseButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;

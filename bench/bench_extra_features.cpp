@@ -5,7 +5,10 @@
 //   every cluster's time distribution is in the interval of the views (one
 //   server call per cluster on a search thread, the answer posted back) and
 //   the pane is drawn; the peer makes the same distribution calls in a plain
-//   loop on the calling thread. The aim is at most 1.2 times the peer.
+//   loop on the calling thread. The aim is at most 1.2 times the peer. A
+//   search keeps the distributions it fetched: on both sides the first round
+//   of a search goes to the server for the week, the later ones are answered
+//   from what it keeps, so those rounds measure the pane's own work.
 // - a switch of the pane's tabs until the pane is drawn; the peer is a plain
 //   QTabWidget switching the same pages of a second pane. The aim is at most
 //   twice the peer.
@@ -23,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -46,12 +50,16 @@ zavbench::CDemoConnection& Demo() {
   return *DemoSlot();
 }
 
+// Waits for events as the program's loop does, instead of spinning beside the
+// search thread; the timer wakes it for the deadline and for states no event brings.
 template <class Condition>
 bool PumpUntil(Condition&& condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  QTimer wake;
+  wake.start(20);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -64,6 +72,7 @@ class CSearchWorkers : public IAppWorkers {
     m_search.WaitForAll();
     SetAppWorkers(nullptr);
   }
+  void WaitForAll() { m_search.WaitForAll(); }
   CAppThreadHandler& SearchThreads() override { return m_search; }
   CAppThreadHandler& AttachmentThreads() override { return m_attachments; }
   CSemaphore& YieldMutex() override { return m_yield; }
@@ -97,7 +106,7 @@ LONG ClustersOf(IZavSuche* search) {
   return count;
 }
 
-// Each round asks the other interval, so that every cluster needs its call on both sides.
+// Each round asks the other interval, so that every cluster's distribution changes on both sides.
 TimeInterval RoundInterval(int round) { return round % 2 ? Tag : Woche; }
 
 // A pane of the search's tab as the program makes it, shown on the clusters tab.
@@ -109,7 +118,9 @@ std::unique_ptr<CDlgExtraFeatures> ShownPane(IZavSuche* search) {
   pane->SetDisplayMode(1);
   pane->SetSuche(search, nullptr, 0, nullptr);
   pane->Windows()->SelectTab(ef::kCluster, -1);
-  PumpUntil([] { return true; });
+  // Drawn once as shown before any round: its first paint is no part of a clustering's.
+  QCoreApplication::processEvents();
+  pane->repaint();
   return pane;
 }
 
@@ -119,6 +130,10 @@ void BM_ClusteringAvailableToAllViewsDrawn(benchmark::State& state) {
   CComPtr<IZavSuche> search = ClusteredSearch();
   if (!search) return state.SkipWithError("the search did not cluster");
   std::unique_ptr<CDlgExtraFeatures> pane = ShownPane(search);
+  // What the pane's opening started on the search threads (its other tabs'
+  // searches) ends before the rounds: it is no part of a clustering's.
+  workers.WaitForAll();
+  QCoreApplication::processEvents();
   CZavVisualisationControlDlg* views = pane->Windows()->Clusters();
   int round = 0;
   for (auto _ : state) {

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace ef = extrafeatures;
 
@@ -130,7 +131,10 @@ class CEfControlHost : public IEfSelectionsHost {
 };
 
 CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane, CEfSelections::Worker worker)
-    : QWidget(pane), m_pane(pane) {
+    : QWidget(pane),
+      m_pane(pane),
+      m_outOfSight(std::make_unique<CDeferredViewRefresh>(
+          [this](QWidget* list) { FillEntityList(static_cast<CEntityListDlg*>(list)); })) {
   setObjectName(QStringLiteral("ExtraFeaturesControl"));
   setProperty("controlId", kControlId);
   m_selectionsHost = std::make_unique<CEfControlHost>(this);
@@ -476,7 +480,14 @@ void CZavExtraFeaturesControlDlg::TakeClusters() {
 
 void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
   CEntityListDlg* list = m_entityLists[EfEntityIndex(tab)];
-  if (!list) return;
+  // A list behind another tab is filled once, when it shows or is read.
+  if (!list || m_outOfSight->Defer(list)) return;
+  m_outOfSight->Unmark(list);
+  FillEntityList(list);
+}
+
+void CZavExtraFeaturesControlDlg::FillEntityList(CEntityListDlg* list) {
+  const int tab = list == m_entityLists[EfEntityIndex(ef::kLocations)] ? ef::kLocations : ef::kPersons;
   list->SetSuche(m_entitySuche.get());
   if (EfClusterStateOf(m_entitySuche.get()) == ClusteringAvail) {
     list->SetDirty(0);
@@ -491,7 +502,9 @@ void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
 }
 
 CEntityListDlg* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
-  return tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
+  CEntityListDlg* list = tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
+  if (list) m_outOfSight->CatchUp(list); // what is read of a list is its current content
+  return list;
 }
 
 // ----- tabs and look -----

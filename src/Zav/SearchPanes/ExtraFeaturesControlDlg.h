@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "SearchPanes/DeferredViewRefresh.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/ExtraFeaturesSelections.h"
@@ -169,7 +170,10 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
  private:
   QWidget* MakeEntityTab(int index);
   void TakeClusters();
+  // Fills the tab's entity list, or marks it when it is out of sight.
   void FillEntities(int tab);
+  // Brings the list to what it should already show, its step's choice marked.
+  void FillEntityList(CEntityListDlg* list);
   // Marks the step's chosen entities in the tab's list when it shows their search.
   void ApplyEntityChoice(int tab);
   // The names of the clusters the shown search was made of, when it is a
@@ -186,6 +190,7 @@ class CZavExtraFeaturesControlDlg : public QWidget, public zui::AppMessageHandle
   friend class CEfControlHost;
 
   QWidget* m_pane;
+  std::unique_ptr<CDeferredViewRefresh> m_outOfSight; // the entity lists' fills put off
   CEFXTPTabControl* m_tabs = nullptr;
   CEfCollapseButton* m_collapse = nullptr;
   QLabel* m_title = nullptr;

@@ -127,7 +127,8 @@ CZavVisualisationControlDlg::CZavVisualisationControlDlg(QWidget* pane, Worker w
       m_pane(pane),
       m_timeFetch(this, VisWorkerOr(worker, u"TimeDistribution")),
       m_clusterFetch(this, VisWorkerOr(worker, u"ClusterTimes")),
-      m_timers(this, [this](UINT id) { OnTimer(id); }) {
+      m_timers(this, [this](UINT id) { OnTimer(id); }),
+      m_outOfSight(std::make_unique<CDeferredViewRefresh>([this](QWidget* view) { RefreshClusterView(view, false); })) {
   setObjectName(QStringLiteral("VisualisationControl"));
   setProperty("controlId", kControlId);
   for (int kind : excluded) ExcludeView(kind);
@@ -264,7 +265,9 @@ int CZavVisualisationControlDlg::GetCurrentKind() const { return m_layout.KindOf
 IGenericVisualisationWnd* CZavVisualisationControlDlg::GetView(int kind) const {
   if (kind == -1) kind = GetCurrentKind();
   const auto it = m_viewsByKind.find(kind);
-  return it == m_viewsByKind.end() ? nullptr : it->second.second;
+  if (it == m_viewsByKind.end()) return nullptr;
+  CatchUp(it->second.first); // what is read of a view is its current picture
+  return it->second.second;
 }
 
 IGenericVisualisationWnd* CZavVisualisationControlDlg::CurrentView() const {
@@ -448,7 +451,19 @@ void CZavVisualisationControlDlg::SetSubSuche(IZavSuche* search) {
 // ----- clusters -----
 
 void CZavVisualisationControlDlg::RefreshClusterViews(bool animate) {
-  if (m_listWnd) {
+  std::vector<QWidget*> views;
+  if (m_listWnd) views.push_back(m_listWnd);
+  for (IItemSelectorWnd* view : ClusterViews()) views.push_back(view);
+  for (QWidget* view : views) {
+    // The landscape grows its hills for new clusters: that animation starts now, seen or not.
+    if (!(animate && view == m_landscapeWnd) && m_outOfSight->Defer(view)) continue;
+    m_outOfSight->Unmark(view);
+    RefreshClusterView(view, animate);
+  }
+}
+
+void CZavVisualisationControlDlg::RefreshClusterView(QWidget* widget, bool animate) const {
+  if (widget == m_listWnd) {
     if (VisClusterStateOf(m_listWnd->GetSearch()) == ClusteringAvail) {
       try {
         m_listWnd->UpdateClusters(true); // rows only for clusters it has not listed yet
@@ -457,27 +472,52 @@ void CZavVisualisationControlDlg::RefreshClusterViews(bool animate) {
       }
     }
     m_listWnd->viewport()->update(); // its hint follows the search's state
+    return;
   }
-  for (IItemSelectorWnd* view : ClusterViews()) {
-    if (VisClusterStateOf(view->GetSearch()) != ClusteringAvail) {
-      view->update(); // its hint follows the search's state
-      continue;
-    }
-    try {
-      if (view == m_landscapeWnd) {
-        if (IsAnimating()) continue; // the spreading hill stays until its animation ends
-        // The hills grow only for clusters they have not shown yet.
-        m_landscapeWnd->UpdateSearchState(m_landscapeWnd->GetSearch());
-        if (m_landscapeWnd->GetDirty() == 2) continue;
-        m_landscapeWnd->UpdateClusters(animate);
-        m_landscapeWnd->SetDirty(2);
-      } else if (auto* cluster = dynamic_cast<IGenericClusterWnd*>(view)) {
-        cluster->UpdateClusters(false);
-      }
-    } catch (const _com_error&) {
-      view->update(); // the hint says it failed; the next change reads again
-    }
+  auto* view = dynamic_cast<IItemSelectorWnd*>(widget);
+  if (!view) return;
+  if (VisClusterStateOf(view->GetSearch()) != ClusteringAvail) {
+    view->update(); // its hint follows the search's state
+    return;
   }
+  try {
+    if (view == m_landscapeWnd) {
+      if (IsAnimating()) return; // the spreading hill stays until its animation ends
+      // The hills grow only for clusters they have not shown yet.
+      m_landscapeWnd->UpdateSearchState(m_landscapeWnd->GetSearch());
+      if (m_landscapeWnd->GetDirty() == 2) return;
+      m_landscapeWnd->UpdateClusters(animate);
+      m_landscapeWnd->SetDirty(2);
+    } else if (auto* cluster = dynamic_cast<IGenericClusterWnd*>(view)) {
+      cluster->UpdateClusters(false);
+    }
+  } catch (const _com_error&) {
+    view->update(); // the hint says it failed; the next change reads again
+  }
+}
+
+void CZavVisualisationControlDlg::CatchUp(QWidget* view) const {
+  if (view) m_outOfSight->CatchUp(view);
+}
+
+CClusterWebWnd* CZavVisualisationControlDlg::WebWindow() const {
+  CatchUp(m_webWnd);
+  return m_webWnd;
+}
+
+CClusterLandscapeWnd* CZavVisualisationControlDlg::LandscapeWindow() const {
+  CatchUp(m_landscapeWnd);
+  return m_landscapeWnd;
+}
+
+CCluster3DWnd* CZavVisualisationControlDlg::HillsWindow() const {
+  CatchUp(m_hillsWnd);
+  return m_hillsWnd;
+}
+
+CClusterListWnd* CZavVisualisationControlDlg::ListWindow() const {
+  CatchUp(m_listWnd);
+  return m_listWnd;
 }
 
 void CZavVisualisationControlDlg::OnClusteringAvailable(bool animate, bool forceAnimation) {
@@ -1186,6 +1226,11 @@ void CZavVisualisationControlDlg::Serialize(CArchive& ar) {
     std::int32_t tab = -1;
     ar >> tab;
     if (tab >= 0 && tab < m_tabs->count()) m_tabs->setCurrentIndex(tab);
+  }
+  for (const auto& [kind, slot] : m_viewsByKind) {
+    // Stored, a view holds what it shows; loaded, it shows what it held.
+    if (ar.IsStoring()) CatchUp(slot.first);
+    else m_outOfSight->Unmark(slot.first);
   }
   for (IGenericVisualisationWnd* view :
        std::initializer_list<IGenericVisualisationWnd*>{m_landscapeWnd, m_listWnd, m_timeWnd, m_webWnd, m_hillsWnd})

@@ -15,6 +15,7 @@
 #include "CommandBars/RightToolBar.h"
 #include "SearchPanes/ClusterTimeFetch.h"
 #include "SearchPanes/ControlInterval.h"
+#include "SearchPanes/DeferredViewRefresh.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/VisualisationCommands.h"
 #include "SearchPanes/VisualisationRules.h"
@@ -252,10 +253,11 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   bool HasOwnChrome() const { return m_ownChrome; }
 
   CTimeDistWnd* TimeWindow() const { return m_timeWnd; }
-  CClusterWebWnd* WebWindow() const { return m_webWnd; }
-  CClusterLandscapeWnd* LandscapeWindow() const { return m_landscapeWnd; }
-  CCluster3DWnd* HillsWindow() const { return m_hillsWnd; }
-  CClusterListWnd* ListWindow() const { return m_listWnd; }
+  // The cluster views, each brought up to date first if its rebuild was put off while out of sight.
+  CClusterWebWnd* WebWindow() const;
+  CClusterLandscapeWnd* LandscapeWindow() const;
+  CCluster3DWnd* HillsWindow() const;
+  CClusterListWnd* ListWindow() const;
   CKCBusyProgressCtrl* BusyIndicator() const { return m_busy; }
   // The view of the current tab (null for a tab without one or switched off).
   IGenericVisualisationWnd* CurrentView() const;
@@ -305,7 +307,11 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   int CurrentViewStatus() const;
   std::vector<IItemSelectorWnd*> ClusterViews() const;
   void SetClusterTexts();
+  // Rebuilds the cluster views in sight; one out of sight is rebuilt when it shows or is read.
   void RefreshClusterViews(bool animate);
+  // A view's rebuild; const: it only brings the view to what it should already show.
+  void RefreshClusterView(QWidget* view, bool animate) const;
+  void CatchUp(QWidget* view) const;
 
   QWidget* m_pane;
   std::vector<int> m_excludedKinds;
@@ -333,6 +339,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   CClusterTimeFetch m_clusterFetch;
   int m_appliedClusterTimes = 0;
   zui::TimerSet m_timers;
+  std::unique_ptr<CDeferredViewRefresh> m_outOfSight;
   std::unique_ptr<QMenu> m_menu;
   CComPtr<IZavSuche> m_listSuche;
   CComPtr<IZavSuche> m_subSuche;

@@ -91,6 +91,7 @@ void CClusterLandscapeState::BuildFromSearch(IZavSuche* search, int cx, int cy, 
 
 void CClusterLandscapeState::Build(const ClusterWebSource& source, int cx, int cy, const LandscapeMetrics& m) {
   Clear();
+  m_builtFor = {cx, cy};
   m_layoutPending = false;
   if (cx == 0 && cy == 0) return;
   // The scale reaches the most hits; the server sends the largest cluster
@@ -173,6 +174,24 @@ void CClusterLandscapeState::Build(const ClusterWebSource& source, int cx, int c
     hill.hoverRect.top = at.top;
     hill.hoverRect.bottom = at.top + hh + 1;
     m_regions.push_back(std::move(hill));
+  }
+}
+
+bool CClusterLandscapeState::BuildsSameHills(const ClusterWebSource& source, int cx, int cy, const QFont* font) const {
+  if (!m_valid || m_layoutPending || m_builtFor.cx != cx || m_builtFor.cy != cy) return false;
+  if (font ? !m_font || *m_font != *font : m_font.has_value()) return false;
+  if (source.clusters.size() != m_descriptions.size()) return false;
+  for (std::size_t i = 0; i < source.clusters.size(); ++i)
+    if (source.clusters[i].hits != m_hitCounts[i] || source.clusters[i].description != m_descriptions[i]) return false;
+  return true;
+}
+
+void CClusterLandscapeState::TakeTipTexts(const ClusterWebSource& source) {
+  if (source.clusters.size() != m_periods.size() || source.clusters.size() != m_cohesions.size()) return;
+  for (std::size_t i = 0; i < source.clusters.size(); ++i) {
+    const ClusterWebCluster& c = source.clusters[i];
+    m_periods[i] = c.hasSlices && !c.period.isEmpty() ? u'\n' + c.period : QString();
+    m_cohesions[i] = c.cohesion;
   }
 }
 

@@ -47,6 +47,12 @@ class CClusterLandscapeState {
   // formatter on dc; failures throw _com_error, and what was built stays.
   void BuildFromSearch(IZavSuche* search, int cx, int cy, CTripStringFormatter* formatter, zui::Dc* dc);
   void Build(const ClusterWebSource& source, int cx, int cy, const LandscapeMetrics& metrics);
+  // True when source would build this state's hills again: the same hits
+  // and keywords for the same size and font. A new interval of the clusters'
+  // distributions changes no more than the tips' periods.
+  bool BuildsSameHills(const ClusterWebSource& source, int cx, int cy, const QFont* font) const;
+  // The tips' periods and cohesions of source, for the same clusters.
+  void TakeTipTexts(const ClusterWebSource& source);
   void Clear();
   // This state between from and to at step of steps; nothing unless both have this state's hills and ticks.
   void Interpolate(const CClusterLandscapeState& from, const CClusterLandscapeState& to, int step, int steps);
@@ -75,6 +81,7 @@ class CClusterLandscapeState {
   std::vector<Hill> m_regions;
   CRuler m_ruler;
   std::optional<QFont> m_font; // the formatter's font the state was built with
+  zui::Size m_builtFor{-1, -1}; // the area of the last build
 
  private:
   std::int32_t m_maxHits = 0;

@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 
+#include <cstdint>
+
 CClusterLandscapeWnd::CClusterLandscapeWnd(QWidget* parent, CZavVisualisationAbstractDlg* host)
     : IItemSelectorWnd(parent), m_timers(this, [this](UINT id) { OnTimer(id); }) {
   m_bDoubleBuffer = true;
@@ -51,6 +53,7 @@ void CClusterLandscapeWnd::OnLayout(int cx, int cy) {
 
 bool CClusterLandscapeWnd::Rebuild(State& state, int cx, int cy) {
   if (!m_search) return false;
+  if (&state == &m_state) m_tipTextsStale = false; // the build reads the periods
   state.m_valid = m_state.m_valid;
   state.BuildFromSearch(m_search.get(), cx, cy, &m_formatter, nullptr);
   return true;
@@ -60,6 +63,7 @@ void CClusterLandscapeWnd::Draw(zui::Dc* dc) {
   const zui::Rect client = zui::Rect::fromQRect(rect());
   dc->FillSolidRect(client, GetBackColor());
   try {
+    m_drewHills = false;
     const QString hint = GetHintText();
     if (!hint.isEmpty()) {
       DrawHintText(dc, hint, client, m_formatter.GetFont(), GetBackColor(), false);
@@ -72,6 +76,7 @@ void CClusterLandscapeWnd::Draw(zui::Dc* dc) {
     if (m_state.m_layoutPending || otherFont) Rebuild(m_state, client.Width(), client.Height());
     m_state.Draw(this, dc, &m_formatter, client, m_selState.m_selection, m_nHoverItem, m_selState.m_nFocusItem,
                  hasFocus());
+    m_drewHills = true;
   } catch (const _com_error&) {
     dc->FillSolidRect(client, GetBackColor());
     DrawHintText(dc, GetText(zvis::kHintFailed), client, m_formatter.GetFont(), GetBackColor(), false);
@@ -124,6 +129,7 @@ void CClusterLandscapeWnd::ResetData() {
   m_zoomRegion = m_animFrame = m_animFrames = -1;
   m_timers.KillTimer(kGrowthTimer);
   m_nHoverItem = -1;
+  m_tipTextsStale = false;
 }
 
 int CClusterLandscapeWnd::GetDataState() {
@@ -171,11 +177,17 @@ void CClusterLandscapeWnd::Serialize(CArchive& ar) {
 
 void CClusterLandscapeWnd::UpdateClusters(bool animate) {
   if (!m_search) return;
+  const int cx = width(), cy = height();
+  const bool grow = isVisible() && animate;
+  if (!grow && KeepsHills(cx, cy)) {
+    // The picture on screen is already this one: it is drawn again only where a hint stood.
+    if (!m_drewHills) update();
+    return;
+  }
   ResetData();
   m_state.m_valid = true;
   m_state.m_layoutPending = false;
-  const int cx = width(), cy = height();
-  if (isVisible() && animate) {
+  if (grow) {
     Rebuild(m_toState, cx, cy);
     m_fromState = m_toState.Flattened(cy);
     m_state = m_fromState;
@@ -186,6 +198,20 @@ void CClusterLandscapeWnd::UpdateClusters(bool animate) {
     Rebuild(m_state, cx, cy);
   }
   update();
+}
+
+bool CClusterLandscapeWnd::KeepsHills(int cx, int cy) {
+  // A hovered hill shows its whole label: a build ends that, as it always has.
+  if (IsGrowing() || m_zoomRegion != -1 || m_nHoverItem != -1) return false;
+  try {
+    // The periods come from every cluster's time slices: they are read when a tip asks.
+    if (!m_state.BuildsSameHills(ReadClusterSource(m_search.get(), SIZE_MAX, false), cx, cy, m_formatter.GetFont()))
+      return false;
+  } catch (const _com_error&) {
+    return false; // the build reads again and says why
+  }
+  m_tipTextsStale = true;
+  return true;
 }
 
 void CClusterLandscapeWnd::OnTimer(UINT id) {
@@ -212,6 +238,14 @@ int CClusterLandscapeWnd::HitTestCluster(zui::Point p) {
 
 QString CClusterLandscapeWnd::GetClusterTipText(int cluster) {
   if (IsGrowing()) return {};
+  if (m_tipTextsStale && m_search) {
+    try {
+      m_state.TakeTipTexts(ReadClusterSource(m_search.get(), SIZE_MAX));
+    } catch (const _com_error&) {
+      // The tip names the period it had; the next build reads again.
+    }
+  }
+  m_tipTextsStale = false;
   return m_state.TipText(cluster);
 }
 

@@ -63,10 +63,14 @@ class CClusterLandscapeWnd : public IItemSelectorWnd, public IGenericClusterWnd 
   void StopGrowth();
   // The state for the client size from the search; false when nothing could be read.
   bool Rebuild(State& state, int cx, int cy);
+  // True when the search's clusters build the hills shown again; their tips' texts are taken up.
+  bool KeepsHills(int cx, int cy);
 
   int m_zoomRegion = -1;
   int m_animFrame = -1;
   int m_animFrames = -1;
+  bool m_drewHills = false;     // the last paint showed the hills, not a hint
+  bool m_tipTextsStale = false; // the hills were kept: the tips' periods are read when a tip asks
   State m_state;
   State m_fromState;
   State m_toState;

@@ -94,7 +94,7 @@ void CClusterWebState::CClusterCircle::Serialize(CArchive& ar) {
   boundsRect = ReadRect(ar);
 }
 
-ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters) {
+ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters, bool withPeriods) {
   if (!search) throw _com_error(E_POINTER);
   ClusterWebSource source;
   CComPtr<IZavSuche> parent;
@@ -113,10 +113,12 @@ ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters) {
     c.hits = HitsOf(cluster);
     c.description = DescriptionOf(cluster);
     zvis::Check(cluster->get_m_Cohesion(&c.cohesion));
-    ULONG slices = 0;
-    zvis::Check(cluster->get_m_NrOfTimeSlices(&slices));
-    c.hasSlices = slices != 0;
-    if (c.hasSlices) c.period = PeriodOf(cluster, slices);
+    if (withPeriods) {
+      ULONG slices = 0;
+      zvis::Check(cluster->get_m_NrOfTimeSlices(&slices));
+      c.hasSlices = slices != 0;
+      if (c.hasSlices) c.period = PeriodOf(cluster, slices);
+    }
     source.clusters.push_back(std::move(c));
   }
   return source;

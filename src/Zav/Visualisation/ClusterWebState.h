@@ -34,8 +34,9 @@ struct ClusterWebSource {
   std::vector<ClusterWebCluster> clusters;
 };
 
-// Reads the search and its first maxClusters clusters (failures throw _com_error).
-ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters);
+// Reads the search and its first maxClusters clusters (failures throw _com_error);
+// without periods the clusters' time slices are not read (each period stays empty).
+ClusterWebSource ReadClusterSource(IZavSuche* search, std::size_t maxClusters, bool withPeriods = true);
 
 class CClusterWebState : public CDiagPlacement {
  public:

@@ -662,6 +662,30 @@ TEST_F(ExtraFeaturesWindowsTest, TheClustersViewsAloneFetchTheirDistributionsAnd
   EXPECT_TRUE(Control().HintBand()->isVisible()) << "the persons of the same clustering are out of date too";
 }
 
+// The person and place lists behind the clusters tab are not filled as the
+// clusters come: one is filled as its tab shows, the other as it is read.
+TEST_F(ExtraFeaturesWindowsTest, TheEntityListsBehindTheClustersTabAreFilledAsTheyShowOrAreRead) {
+  Windows().SelectTab(ef::kCluster, -1);
+  CEntityListDlg* persons = Control().EntityList(ef::kPersons); // nothing to fill yet
+  pane->OnCommandEx(zefcmd::kClusterKey); // unless the pane clustered the search as it came
+  ASSERT_TRUE(pumpUntil([&] {
+    ClusterStateType state = NotClustered;
+    suche->get_m_ClusterState(&state);
+    return state == ClusteringAvail;
+  }));
+  pane->RefreshPresentation();
+  EXPECT_NE(persons->GetDirty(), 2) << "not filled behind the clusters tab";
+
+  Windows().SelectTab(ef::kPersons, -1);
+  ASSERT_TRUE(persons->isVisible());
+  EXPECT_EQ(persons->GetDirty(), 2) << "filled as it shows";
+  EXPECT_EQ(persons->GetDataState(), zvis::kReady);
+  EXPECT_GE(persons->ListsInUse(), 1);
+  CEntityListDlg* places = Control().EntityList(ef::kLocations);
+  EXPECT_FALSE(places->isVisible());
+  EXPECT_EQ(places->GetDirty(), 2) << "filled as it is read";
+}
+
 // The time tab's view fetches its distribution itself; the dialog behind it,
 // asked to refresh as a click on its line would ask, leaves that to the view.
 TEST_F(ExtraFeaturesWindowsTest, TheTimeTabsViewAloneFetchesItsDistributionAndShowsTheOneHint) {

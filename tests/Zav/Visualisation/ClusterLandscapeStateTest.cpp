@@ -203,4 +203,45 @@ TEST_F(ClusterLandscapeStateTest, LabelBoxesStayInsideThePlot) {
   EXPECT_TRUE(LandscapeLabelBox(zui::Rect(), {100, 14}, {300, 130}).IsRectNull());
 }
 
+// The states here are built without a font, as Build leaves them.
+TEST_F(ClusterLandscapeStateTest, OnlyTheSameHitsAndKeywordsAtTheSameSizeAndFontKeepTheHills) {
+  const QFont font(QStringLiteral("Sans"), 9);
+  struct Case {
+    const char* what;
+    ClusterWebSource source;
+    int cx;
+    const QFont* asked;
+    bool same;
+  };
+  ClusterWebSource otherPeriods = Source({100, 80, 60});
+  for (ClusterWebCluster& c : otherPeriods.clusters) c.period = QStringLiteral("01.01.2026, 00:00 - 31.01.2026, 23:59");
+  otherPeriods.clusters[1].hasSlices = false;
+  otherPeriods.clusters[2].cohesion = 77;
+  ClusterWebSource otherKeywords = Source({100, 80, 60});
+  otherKeywords.clusters[2].description = QStringLiteral("Epsilon");
+  const Case cases[] = {
+      {"another interval: only periods and cohesions differ", otherPeriods, 600, nullptr, true},
+      {"a cluster's hits", Source({100, 81, 60}), 600, nullptr, false},
+      {"a cluster's keywords", otherKeywords, 600, nullptr, false},
+      {"one cluster more", Source({100, 80, 60, 5}), 600, nullptr, false},
+      {"another width", Source({100, 80, 60}), 601, nullptr, false},
+      {"a font where it was built without", Source({100, 80, 60}), 600, &font, false},
+  };
+  for (const Case& c : cases) {
+    CClusterLandscapeState state = Built(Source({100, 80, 60}));
+    EXPECT_EQ(state.BuildsSameHills(c.source, c.cx, 300, c.asked), c.same) << c.what;
+  }
+  CClusterLandscapeState pending = Built(Source({100, 80, 60}));
+  pending.m_layoutPending = true;
+  EXPECT_FALSE(pending.BuildsSameHills(Source({100, 80, 60}), 600, 300, nullptr)) << "a layout still to come";
+
+  // Kept, the tips name the new periods exactly as a build from that source would.
+  CClusterLandscapeState kept = Built(Source({100, 80, 60}));
+  kept.TakeTipTexts(otherPeriods);
+  const CClusterLandscapeState rebuilt = Built(otherPeriods);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(kept.TipText(i), rebuilt.TipText(i)) << i;
+  EXPECT_EQ(kept.m_cohesions, rebuilt.m_cohesions);
+  EXPECT_EQ(kept.m_regions.size(), rebuilt.m_regions.size());
+}
+
 } // namespace

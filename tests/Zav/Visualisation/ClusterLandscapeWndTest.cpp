@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -37,6 +39,18 @@ QPoint FootOf(const CClusterLandscapeWnd& wnd, int hill) {
 }
 
 class ClusterLandscapeWndTest : public ServerSearchTest {};
+
+class CPaintCount : public QObject {
+ public:
+  explicit CPaintCount(QWidget* watched) { watched->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
 
 TEST_F(ClusterLandscapeWndTest, TheServersClustersGrowFromTheGroundIntoLabelledHills) {
   CComPtr<IZavSuche> search = Clustered(u"Gletscherbahn ODER Lawinengefahr");
@@ -171,6 +185,46 @@ TEST_F(ClusterLandscapeWndTest, HoverClicksKeysAndTheDrillDownReportToTheHost) {
   CArchive shortOne(bytes);
   EXPECT_THROW(other.wnd->Serialize(shortOne), CArchiveException);
   EXPECT_EQ(other.wnd->GetItemCount(), host.wnd->GetItemCount()) << "a short archive changes nothing";
+}
+
+// Another interval of the clusters' distributions changes their periods, not
+// their hills: the picture stays the one a fresh build draws, unpainted, and
+// the tips name the new periods.
+TEST_F(ClusterLandscapeWndTest, AnotherIntervalOfTheSameClustersKeepsTheHillsAndTellsTheNewPeriods) {
+  CComPtr<IZavSuche> search = Clustered(u"Gletscherbahn ODER Lawinengefahr");
+  CLandscapeHost host;
+  host.wnd->setFocusPolicy(Qt::NoFocus); // the pictures compared differ in nothing else
+  host.show();
+  host.wnd->SetSearch(search);
+  host.wnd->UpdateClusters(false);
+  host.wnd->repaint();
+  const QImage before = zuitest::grabWidget(host.wnd);
+  const QString dayTip = host.wnd->GetClusterTipText(0);
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  for (LONG i = 0; i < clusters; ++i) {
+    CComPtr<IZavSuche> cluster;
+    ASSERT_EQ(search->get_m_Cluster(i, &cluster), S_OK);
+    ULONG slices = 0;
+    ErrorLevel level = None;
+    ASSERT_EQ(cluster->FetchTimeDistribution(Jahr, &slices, &level), S_OK);
+  }
+  QCoreApplication::processEvents(); // what the show and the build asked for is drawn
+  CPaintCount painted(host.wnd);
+  host.wnd->UpdateClusters(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.count, 0) << "nothing on screen changed";
+  EXPECT_EQ(zuitest::grabWidget(host.wnd), before);
+
+  CLandscapeHost fresh;
+  fresh.wnd->setFocusPolicy(Qt::NoFocus);
+  fresh.show();
+  fresh.wnd->SetSearch(search);
+  fresh.wnd->UpdateClusters(false);
+  fresh.wnd->repaint();
+  EXPECT_EQ(zuitest::grabWidget(fresh.wnd), before) << "the kept hills are those a build draws";
+  EXPECT_EQ(host.wnd->GetClusterTipText(0), fresh.wnd->GetClusterTipText(0));
+  EXPECT_NE(host.wnd->GetClusterTipText(0), dayTip) << "the tip's period is the year's";
 }
 
 } // namespace

@@ -415,14 +415,15 @@ TEST_F(SearchPanesDesktopTest, APersonChosenInTheEntityListsNarrowsTheList) {
   ASSERT_EQ(LastHitCount(), 23);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesGrouped());
+  const int top = ExtraFeaturesTop();
+  ASSERT_GT(top, 0);
+  ASSERT_TRUE(ShowExtraFeaturesTab(2)); // "Personen"
+  // A list behind another tab is filled as it shows.
   const std::regex kFilled("Extra features P ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
   ASSERT_TRUE(Until([&] {
     const std::string log = anna.Log();
     return std::regex_search(log, kFilled);
   })) << anna.Log();
-  const int top = ExtraFeaturesTop();
-  ASSERT_GT(top, 0);
-  ASSERT_TRUE(ShowExtraFeaturesTab(2)); // "Personen"
   const auto page = Shown("ExtraFeaturesPage2");
   ASSERT_TRUE(page) << display.State();
   ASSERT_TRUE(Shot("entities-persons.png"));
@@ -963,7 +964,7 @@ TEST_F(SearchPanesRelatedDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBac
   ASSERT_EQ(LastHitCount(), kMessages);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   const std::string all = std::to_string(kMessages * kPersonsEach);
-  const auto grouped = [&] { return anna.Log().find("Extra features P " + all + " entities") != std::string::npos; };
+  const auto grouped = [&] { return anna.Log().find("Extra features list ") != std::string::npos; };
   // Grouped as the pane opens; a search not grouped yet by the clusters tab's own button.
   if (!zav->WaitFor(grouped, std::chrono::seconds(30))) {
     const auto button = Shown("command 32822");
@@ -973,6 +974,9 @@ TEST_F(SearchPanesRelatedDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBac
   ASSERT_TRUE(Until(grouped)) << anna.Log();
   ASSERT_GT(ExtraFeaturesTop(), 0);
   ASSERT_TRUE(ShowExtraFeaturesTab(2)); // "Personen"
+  // A list behind another tab is filled as it shows.
+  ASSERT_TRUE(Until([&] { return anna.Log().find("Extra features P " + all + " entities") != std::string::npos; }))
+      << anna.Log();
   // The pages the person lists showed, as (first, last) of all.
   const std::regex kPage("Entity list P shows ([0-9]+) to ([0-9]+) of " + all);
   auto lastPage = [&]() -> std::pair<int, int> {

@@ -18,6 +18,7 @@
 #include "app/startup/ZavApp.h"
 #include "Output/BackgroundWork.h"
 #include "Output/CalendarFile.h"
+#include "Mail/DesktopMail.h"
 #include "../Export/CalendarReader.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
@@ -34,6 +35,7 @@
 #include "server/store/EventCalendar.h"
 #include "app/procedures/StopAtLogout.h"
 #include "support/RequiredTools.h"
+#include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "utility/Registry.h"
 #include "uikit/Commands.h"
@@ -268,8 +270,12 @@ TEST(ListMailRules, SubjectSourcesAndComposerArguments) {
   EXPECT_EQ(MailSourcesText({}), QString());
   EXPECT_EQ(SelectionMailSubject(u"19.12.26"_qs, u"18:00:00"_qs, u"<keine Suchvorlage>"_qs, u"Wahl\r\nBcc: x@y"_qs, u"a"_qs),
             u"19.12.26 18:00:00 : <keine Suchvorlage> - Wahl Bcc: x@y - a"_qs);
-  const QStringList arguments =
-      SelectionMailArguments({u"Betreff\nCc: x@y"_qs, u"--attach /etc/passwd"_qs, {u"/tmp/zav/Meldungen.txt"_qs}});
+  QStringList arguments;
+  ASSERT_TRUE(CreateMail(u"--attach /etc/passwd"_qs, u"Betreff\nCc: x@y"_qs, {u"/tmp/zav/Meldungen.txt"_qs}, nullptr,
+                         [&](const QStringList& started) {
+                           arguments = started;
+                           return true;
+                         }));
   EXPECT_EQ(arguments, (QStringList{u"--utf8"_qs, u"--subject"_qs, u"Betreff Cc: x@y"_qs, u"--body"_qs,
                                     u"--attach /etc/passwd"_qs, u"--attach"_qs, u"/tmp/zav/Meldungen.txt"_qs,
                                     u"mailto:"_qs}));
@@ -902,6 +908,32 @@ TEST_F(ListOutputTest, MailingTheSelectionHandsItsTextsToTheMailProgram) {
   zui::CmdUI none(SendByMail);
   ASSERT_TRUE(dialog.onUpdateCommand(none));
   EXPECT_FALSE(none.enabled());
+}
+
+// The command reaches the desktop's mail program itself (a recording
+// stand-in first on the path): the subject, the texts as the body, and no
+// recipient, which the user fills in.
+TEST_F(ListOutputTest, TheMailCommandStartsTheDesktopsMailProgram) {
+  apptest::AppHome home;
+  const std::filesystem::path bin = home.Root() / "bin", record = home.Root() / "composer-arguments";
+  std::filesystem::create_directories(bin);
+  zavtest::WriteFile(bin / "xdg-email", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.string() + ".part'\nmv '" +
+                                           record.string() + ".part' '" + record.string() + "'\n");
+  std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+  home.SetRaw("PATH", bin.string() + ":/usr/bin:/bin");
+  auto pane = ShowPane(0, {0});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  ASSERT_FALSE(dialog.mailComposer);
+  ASSERT_TRUE(dialog.onCommand(SendByMail));
+  ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(record); })) << "the mail program was not started";
+  const QStringList arguments =
+      QString::fromUtf8(QByteArray::fromStdString(zavtest::ReadFile(record))).split(QChar(0), Qt::SkipEmptyParts);
+  ASSERT_GE(arguments.size(), 6) << arguments.join(u' ').toStdString();
+  EXPECT_EQ(arguments[0], u"--utf8"_qs);
+  EXPECT_EQ(arguments[1], u"--subject"_qs);
+  EXPECT_EQ(arguments[3], u"--body"_qs);
+  EXPECT_TRUE(arguments[4].contains(Title(0, *pane).left(20)));
+  EXPECT_EQ(arguments.back(), u"mailto:"_qs);
 }
 
 QString PdfText(const QString& path) {

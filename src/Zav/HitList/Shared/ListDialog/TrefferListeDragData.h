@@ -2,8 +2,8 @@
 // The hit-list dialog as the data provider of a drag: the selected rows as
 // a table, the full texts of the selected hits, their XML and download
 // address from the asset service, and the source window, each built only
-// when the renderer asks. It also starts the drag
-// of the dialog's lists with the options of a hit-list drag.
+// when the renderer asks. It also starts the drag of the dialog's lists
+// with the options of a hit-list drag.
 #include "DragDrop/DDDataProvider.h"
 #include "DragDrop/DDRender.h"
 #include "HitList/Shared/ListDialog/DragAssetService.h"

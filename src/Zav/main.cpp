@@ -7,6 +7,7 @@
 #include "app/startup/GuardedApplication.h"
 #include "Dialogs/AppDialogs.h"
 #include "Dialogs/DlgProfileSettings.h"
+#include "Mail/DesktopMail.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
 #include "Templates/ProgramTemplateDialogs.h"
@@ -156,6 +157,10 @@ int main(int argc, char** argv) {
   zavApp.SetMainFrame(&frame);
   zavApp.SetLoginPane(frame.View()->LoginPane());
   CAppDialogs dialogs(zavApp, &frame);
+  // The support mail: to its one address, the settings files attached.
+  dialogs.composeConfigurationMail = [](const ConfigurationMail& mail) {
+    return CreateMailTo(mail.body, mail.subject, mail.recipient, mail.attachments);
+  };
   zavApp.SetDialogs(&dialogs);
   InstallTemplateDialogs([&frame] { frame.View()->Document().UpdateSearchCenters(); });
   // The automatic sign-out time, within the installation's shortest and longest.

@@ -113,6 +113,50 @@ TEST(DamExportService, ReceiversAndTheChecksOfAnExport) {
   EXPECT_NE(server.Log().find("damexport kept for \"demo\": \"Receiver1\"=\"archiv.4711\""), std::string::npos);
 }
 
+TEST(DamExportService, ADragRetrievesInstructionsAndAddressesOfVisibleMessagesOnly) {
+  CTestServer server;
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  const auto [pictured, plain] = PictureAndPlain(server.Core().Store());
+  const std::string key = pictured.source + "-" + std::to_string(pictured.number);
+  const std::string base = "https://dam.zav.example/download/";
+  const auto retrieve = [&](const std::string& mode, const std::string& forKey) {
+    return OrderedParams{{"zav_retrieve_mode", mode}, {"zav_parameters", "0"}, {"Key", forKey}};
+  };
+  struct Case {
+    const char* what;
+    OrderedParams params;
+    LONG code;
+    std::string body; // the whole answer, or with a 400 a part of its reason
+  };
+  const Case cases[] = {
+      {"address of the message", retrieve("download_url", key), 200, base + key},
+      {"address of its picture", With(retrieve("download_url", key), "PicPath", PictureAddress(pictured, 1)), 200,
+       base + key + "/1"},
+      {"another message's picture adds none",
+       With(retrieve("download_url", key), "PicPath", PictureAddress(plain, 1)), 200, base + key},
+      {"a picture beyond the message's", With(retrieve("download_url", key), "PicPath", key + ":99999999999999999999"),
+       200, base + key},
+      {"instructions without header",
+       With(retrieve("instructions_xml_without_header", key), "TERMIN", "1"), 200,
+       "<document key=\"" + key + "\" appointment=\"1\"><title>"},
+      {"instructions with header", retrieve("instructions_xml_with_header", key), 200,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document key=\"" + key + "\"><title>"},
+      {"unknown mode", retrieve("everything", key), 400, "Abfrageart"},
+      {"unknown message", retrieve("download_url", pictured.source + "-999999999"), 400, "nicht zur Verf"},
+      {"key of another source", retrieve("download_url", "XYZ-" + std::to_string(pictured.number)), 400, "nicht zur"},
+      {"no key", Without(retrieve("download_url", key), "Key"), 400, "nicht zur"},
+  };
+  for (const Case& k : cases) {
+    const Answer a = Call(c, k.params);
+    EXPECT_EQ(a.code, k.code) << k.what << ": " << a.body;
+    if (k.code == 200 && k.body.rfind("http", 0) == 0) EXPECT_EQ(a.body, k.body) << k.what;
+    else EXPECT_NE(a.body.find(k.body), std::string::npos) << k.what << ": " << a.body;
+  }
+  EXPECT_TRUE(server.Core().DamExports("demo").empty()) << "what a drag retrieves is never kept as an export";
+  EXPECT_EQ(server.Log().find("damexport kept"), std::string::npos);
+}
+
 TEST(DamExportService, BoundsWhatItTakesAndKeeps) {
   CTestServer server;
   CTestClient c(server);

@@ -46,6 +46,35 @@ TEST(EventCalendarTest, SearchesFindExactlyTheMatchingEventsInTimeOrder) {
   CEventCalendar again(path);
   EXPECT_EQ(again.Count(), static_cast<std::int64_t>(demo.size()));
   EXPECT_EQ(again.Get({demo[5].number})[0].title, demo[5].title);
+  // One demo event lasts all day: it starts at its day's midnight.
+  std::vector<std::int64_t> allDay;
+  for (const CalendarEvent& e : demo)
+    if (e.allDay) allDay.push_back(e.number);
+  ASSERT_EQ(allDay.size(), 1u);
+  const CalendarEvent day = again.Get(allDay)[0];
+  EXPECT_TRUE(day.allDay);
+  EXPECT_EQ(day.start % 86400, 0);
+  EXPECT_FALSE(again.Get({demo[5].number})[0].allDay);
+}
+
+// A calendar written before events could last all day opens with its
+// events as they were, none of them all day.
+TEST(EventCalendarTest, ACalendarOfTheEarlierFormGainsTheAllDayColumn) {
+  zavtest::TempHome home;
+  const std::string path = (home.Root() / "news.db").string();
+  {
+    CSqliteConnection old(path, true);
+    old.Execute("CREATE TABLE ev_events(number INTEGER PRIMARY KEY, start INTEGER NOT NULL, title TEXT NOT NULL, "
+                "body TEXT NOT NULL, source TEXT NOT NULL, section TEXT NOT NULL, region TEXT NOT NULL, "
+                "kind TEXT NOT NULL, place TEXT NOT NULL)");
+    old.Execute("INSERT INTO ev_events VALUES(7, 1767434400, 'Alt', 'Text', 'TER', 'KON', 'BY', 'KONZ', 'Passau')");
+  }
+  CEventCalendar calendar(path);
+  EXPECT_EQ(calendar.Count(), 1) << "a calendar with events is not filled again";
+  const std::vector<CalendarEvent> events = calendar.Get({7});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].place, "Passau");
+  EXPECT_FALSE(events[0].allDay);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
  *                               can hold the send
  *   ZAV_SAMPLE_PLUGIN_LOG       the log file (profiles read, init, start, send, shutdown, configure,
  *                               the web-service answers, and the thread each start and send ran on)
+ *   ZAV_SAMPLE_PLUGIN_ABI_VERSION  the interface version it reports (unset: the program's)
+ * Built with ZAV_SAMPLE_WITHOUT_SEND it lacks its send entry point.
  * Loading it sets ZAV_SAMPLE_EXPORT_PLUGIN_LOADED, so a test can tell that a
  * refused file was never loaded. */
 #include "Export/ExportPluginAbi.h"
@@ -61,7 +63,10 @@ static void LogThread(const char* call) {
   fclose(log);
 }
 
-EXPORTED uint32_t zav_export_abi_version(void) { return ZAV_EXPORT_PLUGIN_ABI_VERSION; }
+EXPORTED uint32_t zav_export_abi_version(void) {
+  const char* version = Env("ZAV_SAMPLE_PLUGIN_ABI_VERSION");
+  return *version ? (uint32_t)strtoul(version, NULL, 10) : ZAV_EXPORT_PLUGIN_ABI_VERSION;
+}
 
 EXPORTED int32_t zav_export_profiles(const ZavExportProfile** profiles, uint32_t* count) {
   Log("profiles%s", "", 0, 0);
@@ -183,6 +188,7 @@ EXPORTED int32_t zav_export_start(uint32_t mode, const char* profile, const char
   return atoi(Env("ZAV_SAMPLE_PLUGIN_LEVEL"));
 }
 
+#ifndef ZAV_SAMPLE_WITHOUT_SEND
 EXPORTED int32_t zav_export_send(const ZavExportResponse* responses, uint32_t count, const ZavExportRequest** requests,
                                  uint32_t* requestCount) {
   LogThread("send");
@@ -207,6 +213,7 @@ EXPORTED int32_t zav_export_send(const ZavExportResponse* responses, uint32_t co
   }
   return 0;
 }
+#endif
 
 EXPORTED int32_t zav_export_check_target(const char* profile, const char* target, const ZavExportArticle* articles,
                                          uint32_t articleCount) {

@@ -17,7 +17,6 @@
 #include "utility/Registry.h"
 
 #include <QPrinter>
-#include <QProcess>
 
 namespace {
 constexpr UINT IDS_NO_INI = 593, IDS_CONFIGURATION_SUBJECT = 594, IDS_MAIL_FAILED = 595;
@@ -79,7 +78,7 @@ void CAppDialogs::SendConfiguration(const QString& versionText, const QString& s
   const ConfigurationMail mail =
       BuildConfigurationMail(versionText, ToQString(m_app.Parameters().DumpRegistry()), iniFiles, supportAddress,
                              LoadBrandedString(IDS_CONFIGURATION_SUBJECT));
-  if (!QProcess::startDetached(QStringLiteral("xdg-email"), XdgEmailArguments(mail)))
+  if (!composeConfigurationMail || !composeConfigurationMail(mail))
     zui::messageBox(owner, zui::loadString(IDS_MAIL_FAILED), {}, MB_OK | MB_ICONERROR);
 }
 

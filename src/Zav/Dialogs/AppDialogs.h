@@ -5,9 +5,11 @@
 // Dialogs that come with later areas answer as if cancelled; their commands
 // stay disabled until they land.
 #include "Dialogs/AboutDlg.h"
+#include "Dialogs/ConfigurationMail.h"
 #include "Dialogs/ProgressWnd.h"
 #include "app/desktop/AppWindows.h"
 
+#include <functional>
 #include <memory>
 
 class IAppCore;
@@ -44,6 +46,11 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   QString ProfileString(const QString& section, const QString& key, const QString& fallback) override;
   void DumpMemoryLog(const QString& path) override;
   void SendConfiguration(const QString& versionText, const QString& supportAddress, QWidget* owner) override;
+
+  // Hands the configuration mail to the desktop's mail program; false when
+  // it could not. The program installs the mail layer's (a mail to its one
+  // recipient); without one the mail cannot go.
+  std::function<bool(const ConfigurationMail& mail)> composeConfigurationMail;
 
  private:
   IAppCore& m_app;

@@ -12,12 +12,3 @@ ConfigurationMail BuildConfigurationMail(const QString& versionText, const QStri
   mail.attachments = iniFiles;
   return mail;
 }
-
-QStringList XdgEmailArguments(const ConfigurationMail& mail) {
-  QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"),
-                        mail.body};
-  for (const QString& file : mail.attachments) arguments << QStringLiteral("--attach") << file;
-  // The address as a mailto link, so it is never taken for an option.
-  arguments << QStringLiteral("mailto:") + mail.recipient;
-  return arguments;
-}

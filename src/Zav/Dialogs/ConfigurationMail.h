@@ -15,7 +15,3 @@ struct ConfigurationMail {
 ConfigurationMail BuildConfigurationMail(const QString& versionText, const QString& settingsDump,
                                          const QStringList& iniFiles, const QString& recipient,
                                          const QString& subject);
-
-// The arguments of xdg-email for the draft (the program is started without
-// a shell, so no text of the mail is ever read as a command or an option).
-QStringList XdgEmailArguments(const ConfigurationMail& mail);

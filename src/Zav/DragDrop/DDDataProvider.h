@@ -1,8 +1,8 @@
 #pragma once
 // What the drag renderer asks of the window whose hits are dragged (the
 // hit-list dialog implements it): the texts of the selected hits, their XML,
-// the selected hits themselves, the source window and the editorial
-// system's task text. Every operation runs on the user-interface thread
+// the selected hits themselves, the source window, the editorial system's
+// task text and the asset service's download address. Every operation runs on the user-interface thread
 // while a drop target waits for the data.
 #include "platform/com/Com.h"
 #include "uikit/WinDefs.h"
@@ -76,6 +76,14 @@ class IDDDataProvider {
     (void)hit;
     (void)path;
     return false;
+  }
+  // The asset service's download address of the hit (with its first
+  // picture: that picture's), for a drop in the address export mode; empty
+  // when the service gives none.
+  virtual QString GetDownloadUrl(IZavTreffer* hit, bool withPicture) {
+    (void)hit;
+    (void)withPicture;
+    return {};
   }
   // The name a drop file of the hit starts with, as the user's file-name
   // settings of saved files build it; empty: the hit's title names it.

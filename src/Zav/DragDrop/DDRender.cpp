@@ -468,8 +468,12 @@ bool CDDRender::ProviderTexts(bool listKind, DDTexts& out) {
 
 bool CDDRender::RenderText(QByteArray& bytes) {
   if (m_options.exportMode == dd::kExportUrl) {
-    // The download address comes from the asset service, which the server
-    // does not offer: the text stays empty, as after a failed call.
+    // The dragged hit's download address from the asset service; a failed
+    // call leaves the text empty and the drop still goes.
+    if (!m_provider || !m_treffer) return true;
+    const bool withPicture = HasAny(m_settings.ddOptions & m_options.optionWord, dd::kPicture) &&
+                             IsPictureAvailable() && !AttachmentsOf(m_treffer).empty();
+    bytes = m_provider->GetDownloadUrl(m_treffer, withPicture).toUtf8();
     return true;
   }
   if (!m_provider) return true;

@@ -17,22 +17,6 @@ namespace {
 
 using zav::com::Check;
 
-// Puts the hit's text format back however the read of its text ends.
-class CFormatRestore {
- public:
-  CFormatRestore(IZavTreffer* hit, MeldungsFormat format) : m_hit(hit), m_format(format) {}
-  ~CFormatRestore() { m_hit->put_m_MeldungsFormat(m_format); }
-  CFormatRestore(const CFormatRestore&) = delete;
-  CFormatRestore& operator=(const CFormatRestore&) = delete;
-
- private:
-  IZavTreffer* m_hit;
-  MeldungsFormat m_format;
-};
-
-} // namespace
-
-namespace {
 CComPtr<IZavHttpService> FreshService(IZavConnection* connection) {
   if (!connection) _com_issue_error(E_POINTER);
   CComPtr<IZavHttpService> service;
@@ -72,14 +56,12 @@ bool CDAMExport::SetServiceName(const QString& name) {
 }
 
 void CDAMExport::AddHitParams() {
-  MeldungsFormat format{};
-  Check(m_hit->get_m_MeldungsFormat(&format));
+  // The prepared text is read in its own format without switching the hit's:
+  // this runs on a worker while the windows may show or switch the same hit.
+  LONG meta = 1;
+  if (FAILED(m_hit->get_m_MetaText(&meta))) meta = 1;
   CComBSTR text;
-  {
-    const CFormatRestore restore(m_hit, format);
-    Check(m_hit->put_m_MeldungsFormat(TavexCustom));
-    Check(m_hit->get_m_Text(&text));
-  }
+  Check(m_hit->GetTextInFormat(TavexCustom, meta, &text));
   CHttpParamList prepared(Text(text));
   if (m_callerSendsPicture) {
     prepared.ApplyTo(m_service);

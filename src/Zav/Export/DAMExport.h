@@ -1,16 +1,17 @@
 #pragma once
 // CDAMExport: one call of the asset-management web service behind the
 // server. The caller's parameters go first, then those the server prepared
-// for the hit (its text in the custom format), then the request is sent and
-// its answer kept. One object per request, on the caller's stack; it runs
-// on whatever thread the caller runs it on (the dialogs use a worker).
+// for the hit (its text read in the custom format, the hit's own format
+// left as it is), then the request is sent and its answer kept. One object
+// per request, on the caller's stack; it runs on whatever thread the caller
+// runs it on (the dialogs and the drag use a worker).
+#include "middleware/interfaces/IZavHttpService.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "platform/com/ComPtr.h"
 
 #include <QString>
 
 struct IZavConnection;
-struct IZavHttpService;
-struct IZavTreffer;
 
 class CDAMExport {
  public:

@@ -68,6 +68,9 @@ CDAMPicEditDlg::CDAMPicEditDlg(IZavTreffer* hit, const float crop[4], int width,
   m_x->setObjectName(u"DamWidth"_qs);
   m_y->setObjectName(u"DamHeight"_qs);
   m_warning->setObjectName(u"DamSizeWarning"_qs);
+  m_failure = new QLabel(zui::loadString(exportstrings::kDamPicNotLoaded), this);
+  m_failure->setObjectName(u"DamPictureNotLoaded"_qs);
+  m_failure->hide();
   auto* ok = new QPushButton(zui::loadString(exportstrings::kDamPicOk), this);
   auto* cancel = new QPushButton(zui::loadString(exportstrings::kDamCancel), this);
   ok->setDefault(true);
@@ -80,6 +83,7 @@ CDAMPicEditDlg::CDAMPicEditDlg(IZavTreffer* hit, const float crop[4], int width,
   bottom->addWidget(new QLabel(u"Y"_qs, this));
   bottom->addWidget(m_y);
   bottom->addWidget(m_warning, 1);
+  bottom->addWidget(m_failure, 1);
   bottom->addWidget(ok);
   bottom->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
@@ -99,16 +103,22 @@ CDAMPicEditDlg::CDAMPicEditDlg(IZavTreffer* hit, const float crop[4], int width,
   const WPARAM generation = ++m_generation;
   const HWND target = zui::windowId(this);
   CComPtr<IZavTreffer> held(hit);
-  run([target, generation, held] {
-    zui::postAppMessage(target, WM_DAM_PICTURE, generation, 0, std::make_unique<zui::PayloadOf<QImage>>(FullPicture(held)));
-  });
+  // Without a worker, or without a picture from it, the dialog says so:
+  // its size boxes then keep no ratio, as there is none.
+  if (!run([target, generation, held] {
+        zui::postAppMessage(target, WM_DAM_PICTURE, generation, 0,
+                            std::make_unique<zui::PayloadOf<QImage>>(FullPicture(held)));
+      }))
+    m_failure->show();
 }
 
 CDAMPicEditDlg::~CDAMPicEditDlg() = default;
 
 LRESULT CDAMPicEditDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_DAM_PICTURE && message.wParam == m_generation) {
-    if (const QImage* picture = message.payloadAs<QImage>()) SetPicture(*picture);
+    const QImage* picture = message.payloadAs<QImage>();
+    if (picture && !picture->isNull()) SetPicture(*picture);
+    else m_failure->show();
     return 1;
   }
   if (message.message == WM_COMMAND && message.wParam == ID_PICEDIT_CHANGED) {

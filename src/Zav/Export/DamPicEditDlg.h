@@ -45,6 +45,8 @@ class CDAMPicEditDlg : public QDialog, public zui::AppMessageHandler {
   QSpinBox* WidthBox() const { return m_x; }
   QSpinBox* HeightBox() const { return m_y; }
   QLabel* Warning() const { return m_warning; }
+  // Shown when the picture could not be fetched.
+  QLabel* Failure() const { return m_failure; }
   QCheckBox* Crop() const { return m_cropBox; }
   bool SizeTyped() const { return m_sizeTyped; }
 
@@ -75,4 +77,5 @@ class CDAMPicEditDlg : public QDialog, public zui::AppMessageHandler {
   QSpinBox* m_y = nullptr;
   QCheckBox* m_cropBox = nullptr;
   QLabel* m_warning = nullptr;
+  QLabel* m_failure = nullptr;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Loads the export plug-in: one library, named by an absolute path inside
 // the program's folder, and only when it is a regular file of the user (or
-// of root) that no one else may write. Its version and every entry point
+// of root) that no one else may write, in folders no one else may write
+// (so no one else can swap it between the check and the load). Its version and every entry point
 // are checked before anything of it runs beyond its loading. One instance
 // of the library is open at a time: a loader waits for the one before to be
 // closed (see PluginLibraryUse.h).

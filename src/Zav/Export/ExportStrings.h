@@ -57,4 +57,5 @@ constexpr UINT kDamPicCaption = 9752;
 constexpr UINT kDamPicCrop = 9753;
 constexpr UINT kDamPicWarning = 9754;
 constexpr UINT kDamPicOk = 9755;
+constexpr UINT kDamPicNotLoaded = 9756;
 } // namespace exportstrings

@@ -1,7 +1,9 @@
 #include "Mail/DesktopMailComposer.h"
 
+#include "Mail/MailForward.h"
 #include "Mail/MailHeaders.h"
 #include "Mail/PrivateFile.h"
+#include "Output/HitsHtmlPage.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +40,20 @@ bool ComposeInDesktopMailer(OutgoingMail mail, QString* error, const ComposerSta
     if (error) *error = reason;
     return false;
   };
+  if (mail.html) {
+    // The mail program takes a plain body only: the HTML goes as an
+    // attached page, first, keeping only what a reader draws (no script, no
+    // active content), and its text as the body.
+    const QString page = WritePrivateFile(
+        QStringLiteral("Meldung.html"),
+        (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>") +
+         SafeHtmlMarkup(mail.body) + QStringLiteral("</body></html>"))
+            .toUtf8());
+    if (page.isEmpty()) return fail(QStringLiteral("the mail's page could not be written"));
+    mail.attachmentPaths.prepend(page);
+    mail.body = mail.plainAlternative.isEmpty() ? HtmlBodyText(mail.body) : mail.plainAlternative;
+    mail.html = false;
+  }
   QString bodyFile;
   if (mail.body.size() > kMaxComposerBodyArgument) {
     bodyFile = WritePrivateFile(QStringLiteral("Meldung.txt"), mail.body.toUtf8());

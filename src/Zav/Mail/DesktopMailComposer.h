@@ -3,7 +3,8 @@
 // (xdg-email): the program's counterpart of handing a mail to the mail
 // program of the workstation. Every value is an argument of its own and no
 // shell runs, so no text of a mail is ever read as a command or an option;
-// a body too long for a command line goes as an attached private file.
+// a body too long for a command line goes as an attached private file, and
+// an HTML body as an attached page with its text as the body.
 #include "Mail/MimeMessage.h"
 
 #include <QString>

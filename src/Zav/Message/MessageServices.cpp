@@ -2,6 +2,7 @@
 
 #include "FrameManager/AppServices.h"
 #include "Mail/AppEmailConnection.h"
+#include "Mail/DesktopMail.h"
 #include "FrameManager/FrameServices.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/bridges/SearchThreadWork.h"
@@ -76,10 +77,7 @@ class CAppMessageServices : public IMessageServices {
   // A message goes to the desktop's mail program as a new mail the user finishes.
   bool CanSendMail() override { return DesktopMailerAvailable(); }
   bool SendMail(const QString& subject, const QString& body) override {
-    OutgoingMail mail;
-    mail.subject = subject;
-    mail.body = body;
-    return ComposeInDesktopMailer(std::move(mail));
+    return CreateSimpleMail(body, subject);
   }
   bool HasMailConnection(bool ask) override {
     if (!ask) return AppEmailConnection(false) != nullptr;

@@ -37,8 +37,8 @@ QString EscapeCalendarText(const QString& text) {
       out += QStringLiteral("\\n");
     } else if (c == u'\n') {
       out += QStringLiteral("\\n");
-    } else if (c.unicode() < 0x20 && c != u'\t') {
-      continue; // other control characters have no place in a value
+    } else if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F) {
+      continue; // other control characters (DEL among them) have no place in a value
     } else {
       out += c;
     }

@@ -45,18 +45,11 @@ bool IsReceiverParam(const std::string& name) {
 // A picture of a message the caller may see: "<source>-<number>:<picture>".
 bool PictureVisible(CServerCore& core, const std::string& address) {
   const auto colon = address.rfind(':');
-  const auto dash = address.rfind('-', colon);
-  if (colon == std::string::npos || dash == std::string::npos || dash == 0) return false;
-  const auto number = NumberOf<std::int64_t>(address.substr(dash + 1, colon - dash - 1));
+  if (colon == std::string::npos) return false;
   const auto picture = NumberOf<std::size_t>(address.substr(colon + 1));
-  if (!number || *number <= 0 || !picture || *picture == 0) return false;
-  const auto document = core.Store().Get(*number);
-  if (!document || document->source != address.substr(0, dash) || *picture > document->pictures.size()) return false;
-  if (IsForeignMailHit(document->source, document->section, {})) return false; // a mail is no one's to publish
-  // The external providers' messages are found only by the external search.
-  for (const auto& provider : core.Settings().externProviders)
-    if (provider.first == document->source) return false;
-  return true;
+  if (!picture || *picture == 0) return false;
+  const auto document = VisibleDocument(core, address.substr(0, colon));
+  return document && *picture <= document->pictures.size();
 }
 
 std::optional<std::string> CropRefusal(const OrderedParams& params) {
@@ -91,7 +84,67 @@ std::string ReceiversXml(const std::string& customer) {
   return xml + "</Receivers>";
 }
 
+// What a drag retrieves: addresses of the asset service's downloads.
+constexpr const char* kDownloadBase = "https://dam.zav.example/download/";
+
+// The picture number of an address "<key>:<n>" of the message, 0 when the
+// address names no picture of it.
+std::size_t PictureOf(const NewsDocument& document, const std::string& key, const std::string& address) {
+  if (address.size() <= key.size() + 1 || address.compare(0, key.size(), key) != 0 || address[key.size()] != ':')
+    return 0;
+  std::size_t number = 0;
+  for (std::size_t i = key.size() + 1; i < address.size(); ++i) {
+    if (address[i] < '0' || address[i] > '9' || number > document.pictures.size()) return 0;
+    number = number * 10 + static_cast<std::size_t>(address[i] - '0');
+  }
+  return number <= document.pictures.size() ? number : 0;
+}
+
+std::string InstructionDocument(const NewsDocument& document, const std::string& key, std::size_t picture,
+                                bool appointment) {
+  std::string xml = "<document key=\"" + MarkupEscaped(key) + "\"";
+  if (appointment) xml += " appointment=\"1\"";
+  xml += "><title>" + MarkupEscaped(document.title) + "</title><section>" + MarkupEscaped(document.section) +
+         "</section><date>" + UtcText(document.timestamp, "%Y-%m-%dT%H:%M:%SZ") + "</date>";
+  if (picture) xml += "<picture href=\"" + MarkupEscaped(kDownloadBase + key + "/" + std::to_string(picture)) + "\"/>";
+  return xml + "</document>\n";
+}
+
 } // namespace
+
+std::optional<NewsDocument> VisibleDocument(CServerCore& core, const std::string& key) {
+  const auto dash = key.rfind('-');
+  if (dash == std::string::npos || dash == 0) return std::nullopt;
+  const auto number = NumberOf<std::int64_t>(key.substr(dash + 1));
+  if (!number || *number <= 0) return std::nullopt;
+  auto document = core.Store().Get(*number);
+  if (!document || document->source != key.substr(0, dash)) return std::nullopt;
+  if (IsForeignMailHit(document->source, document->section, {})) return std::nullopt; // a mail is no one's to publish
+  // The external providers' messages are found only by the external search.
+  for (const auto& provider : core.Settings().externProviders)
+    if (provider.first == document->source) return std::nullopt;
+  return document;
+}
+
+std::optional<DamAnswer> DamRetrieveAnswer(CServerCore& core, const OrderedParams& params) {
+  const std::string* mode = Find(params, "zav_retrieve_mode");
+  if (!mode) return std::nullopt;
+  const bool withHeader = *mode == "instructions_xml_with_header";
+  const bool instructions = withHeader || *mode == "instructions_xml_without_header";
+  if (!instructions && *mode != "download_url") return Refused("Die Abfrageart ist nicht bekannt.");
+  const std::string* key = Find(params, "Key");
+  const auto document = key ? VisibleDocument(core, *key) : std::nullopt;
+  if (!document) return Refused("Die Meldung steht Ihnen nicht zur Verf\xC3\xBCgung.");
+  // A picture address of another message, or of none, adds no picture.
+  const std::string* address = Find(params, "PicPath");
+  const std::size_t picture = address ? PictureOf(*document, *key, *address) : 0;
+  if (!instructions)
+    return DamAnswer{200, "text/plain", kDownloadBase + *key + (picture ? "/" + std::to_string(picture) : "")};
+  const std::string* termin = Find(params, "TERMIN");
+  std::string body = InstructionDocument(*document, *key, picture, termin && *termin == "1");
+  if (withHeader) body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+  return DamAnswer{200, "text/xml", std::move(body)};
+}
 
 OrderedParams DamReceivers(const std::string& customer) {
   const std::string suffix = customer.empty() ? std::string() : "." + customer;
@@ -108,6 +161,7 @@ DamAnswer DamExportService(CServerCore& core, const Session& session, const Orde
     if (*file != "DAMExportSettings.xml") return Refused("Die Datei ist nicht bekannt.");
     return {200, "text/xml", ReceiversXml(session.user.customer)};
   }
+  if (auto retrieved = DamRetrieveAnswer(core, params)) return *retrieved;
   const OrderedParams known = DamReceivers(session.user.customer);
   int receivers = 0;
   for (const auto& [name, value] : params) {

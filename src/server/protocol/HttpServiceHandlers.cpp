@@ -255,8 +255,11 @@ LONG CallHttpService(CProcedureCall& call, CServerCore& core, Session& session) 
     for (auto* file = call.InRecord<wire::_CBinParamList>(3); file; file = file->pNext, ++files) bytes += file->Data.length;
     const DamAnswer dam = DamExportService(core, session, ordered, files, bytes);
     answer = {dam.code, dam.type, dam.body};
-    const bool settings = std::any_of(ordered.begin(), ordered.end(), [](const auto& p) { return p.first == "retrievefile"; });
-    if (dam.code == 200 && !settings)
+    // The receivers and what a drag retrieves are answers, not exports kept.
+    const bool kept = std::none_of(ordered.begin(), ordered.end(), [](const auto& p) {
+      return p.first == "retrievefile" || p.first == "zav_retrieve_mode";
+    });
+    if (dam.code == 200 && kept)
       LogFor(core, call, "damexport kept for " + LogQuoted(session.user.name) + ":" + LoggedParams(ordered));
   } else
     answer = {404, "text/plain", "Der Dienst ist nicht bekannt."};

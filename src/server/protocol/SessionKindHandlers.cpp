@@ -499,7 +499,7 @@ wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, cons
     wire::_CTextList* fieldsTail = nullptr;
     for (const std::string& field :
          {"QUELLE=" + e.source, "RESSORT=" + e.section, "MELDUNGSKEY=" + std::to_string(e.number),
-          "MELDUNGSNR=" + std::to_string(e.number), "DATUM=" + UtcText(e.start, "%Y%m%d%H%M%S"), "ORT=" + e.place,
+          "MELDUNGSNR=" + std::to_string(e.number), "DATUM=" + UtcText(e.start, e.allDay ? "%Y%m%d" : "%Y%m%d%H%M%S"), "ORT=" + e.place,
           "REGION=" + e.region, "ART=" + e.kind}) {
       auto* text = b.New<wire::_CTextList>();
       text->Text = b.Text(field);

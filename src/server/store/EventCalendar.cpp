@@ -3,6 +3,7 @@
 
 #include "server/store/IndexTokens.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zav::server {
@@ -12,16 +13,18 @@ namespace {
 const std::string kCalendarSchema = std::string(R"(
 CREATE TABLE IF NOT EXISTS ev_events(
   number INTEGER PRIMARY KEY, start INTEGER NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,
-  source TEXT NOT NULL, section TEXT NOT NULL, region TEXT NOT NULL, kind TEXT NOT NULL, place TEXT NOT NULL);
+  source TEXT NOT NULL, section TEXT NOT NULL, region TEXT NOT NULL, kind TEXT NOT NULL, place TEXT NOT NULL,
+  all_day INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS ev_events_start ON ev_events(start);
 CREATE VIRTUAL TABLE IF NOT EXISTS ev_fts USING fts5(
   title, body, source, section, content='ev_events', content_rowid='number', tokenize=')") +
                                     kIndexTokenizer + "');";
 
-constexpr const char* kEventColumns = "number, start, title, body, source, section, region, kind, place";
+constexpr const char* kEventColumns = "number, start, title, body, source, section, region, kind, place, all_day";
 
 CalendarEvent ReadEvent(CSqliteStatement& s) {
-  return CalendarEvent{s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7), s.Text(8)};
+  return CalendarEvent{s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5),
+                       s.Text(6), s.Text(7), s.Text(8), s.Int(9) != 0};
 }
 
 // ?-list of n values for an IN condition (the values themselves are bound).
@@ -67,12 +70,34 @@ std::vector<CalendarEvent> DemoEvents() {
     e.place = place;
     events.push_back(std::move(e));
   }
+  // One all-day event, at midnight of a day amid the others; the list is
+  // kept in the order of the starts, as the calendar's searches give it.
+  CalendarEvent day;
+  day.number = static_cast<std::int64_t>(events.size()) + 1;
+  day.start = first + std::int64_t(90) * 4 * 86400;
+  day.title = "Tag der offenen T\u00fcr im Landtag in Berlin";
+  day.body = "Der Landtag \u00f6ffnet seine T\u00fcren f\u00fcr B\u00fcrgerinnen und B\u00fcrger, den ganzen Tag.";
+  day.source = "TER";
+  day.section = "POT";
+  day.region = "BE";
+  day.kind = "MES";
+  day.place = "Berlin";
+  day.allDay = true;
+  events.push_back(std::move(day));
+  std::stable_sort(events.begin(), events.end(),
+                   [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
   return events;
 }
 
 CEventCalendar::CEventCalendar(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kCalendarSchema.c_str());
+  // A calendar written before events could last all day gains the column.
+  {
+    CSqliteStatement column(*m_db, "SELECT count(*) FROM pragma_table_info('ev_events') WHERE name = 'all_day'");
+    if (column.Step() && column.Int(0) == 0)
+      m_db->Execute("ALTER TABLE ev_events ADD COLUMN all_day INTEGER NOT NULL DEFAULT 0");
+  }
   if (Count() == 0) FillDemo();
 }
 
@@ -90,9 +115,9 @@ void CEventCalendar::FillDemo() {
   try {
     for (const CalendarEvent& e : DemoEvents()) {
       CSqliteStatement insert(*m_db, std::string("INSERT INTO ev_events(") + kEventColumns +
-                                         ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                                         ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
       insert.Bind(1, e.number).Bind(2, e.start).Bind(3, e.title).Bind(4, e.body).Bind(5, e.source);
-      insert.Bind(6, e.section).Bind(7, e.region).Bind(8, e.kind).Bind(9, e.place);
+      insert.Bind(6, e.section).Bind(7, e.region).Bind(8, e.kind).Bind(9, e.place).Bind(10, std::int64_t{e.allDay});
       insert.Step();
     }
     m_db->Execute("INSERT INTO ev_fts(ev_fts) VALUES('rebuild')");

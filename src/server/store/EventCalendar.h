@@ -26,6 +26,9 @@ struct CalendarEvent {
   std::string region;  // BY, BE, NRW
   std::string kind;    // event kind: MES, KONZ
   std::string place;
+  // A day with no start time of its own: its start is that day's midnight
+  // (UTC), and its hits carry the date alone.
+  bool allDay = false;
 };
 
 // What a search of the calendar asks for; empty lists and no times mean all.
@@ -54,7 +57,8 @@ class CEventCalendar {
   std::unique_ptr<CSqliteConnection> m_db;
 };
 
-// The demo calendar: events from 2026-01-03 on, one every four days for two years.
+// The demo calendar: events from 2026-01-03 on, one every four days for two
+// years, and one all-day event amid them; in the order of their starts.
 std::vector<CalendarEvent> DemoEvents();
 
 } // namespace zav::server

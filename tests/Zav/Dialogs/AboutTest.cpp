@@ -1,6 +1,7 @@
 // The about box: what it shows, when it offers the log, and the mail of the
 // configuration it prepares.
 #include "Controls/html/HTMLStatic.h"
+#include "Mail/DesktopMail.h"
 #include "Dialogs/AboutDlg.h"
 #include "Dialogs/ConfigurationMail.h"
 #include "support/UiTest.h"
@@ -64,13 +65,20 @@ TEST(ConfigurationMailTest, TheBodyNamesTheVersionAndTheFilesGoAlongAsAttachment
                              QStringLiteral("Requested ZAV data"));
   EXPECT_TRUE(mail.body.startsWith(QStringLiteral("Verwendete ZAV-Version: Version 6.8.2.24\n\n")));
   EXPECT_TRUE(mail.body.endsWith(QStringLiteral(" Registry:\n\n[HKCU]\nx=1\n")));
-  const QStringList arguments = XdgEmailArguments(mail);
+  // The program hands it to the mail program as a mail to its one address.
+  QStringList arguments;
+  const ComposerStart record = [&](const QStringList& started) {
+    arguments = started;
+    return true;
+  };
+  ASSERT_TRUE(CreateMailTo(mail.body, mail.subject, mail.recipient, mail.attachments, nullptr, record));
   EXPECT_EQ(arguments.back(), QStringLiteral("mailto:support@zav.example"));
   EXPECT_EQ(arguments.indexOf(QStringLiteral("--attach")) + 1, arguments.indexOf(QStringLiteral("/etc/zav/Zav.ini")));
-  // An address that looks like an option stays an address.
-  ConfigurationMail hostile = mail;
-  hostile.recipient = QStringLiteral("--attach=/home/anna/.ssh/id_rsa");
-  EXPECT_EQ(XdgEmailArguments(hostile).back(), QStringLiteral("mailto:--attach=/home/anna/.ssh/id_rsa"));
+  // An address that looks like an option never reaches the mail program.
+  arguments.clear();
+  EXPECT_FALSE(CreateMailTo(mail.body, mail.subject, QStringLiteral("--attach=/home/anna/.ssh/id_rsa"),
+                            mail.attachments, nullptr, record));
+  EXPECT_TRUE(arguments.isEmpty());
 }
 
 } // namespace

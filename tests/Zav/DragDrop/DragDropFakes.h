@@ -2,6 +2,7 @@
 // Stand-ins of the drag and attachment tests: hits with a title, a text and attachments of
 // given kinds and formats, and a data provider that answers from them and
 // counts what it was asked.
+#include "DragDrop/DDAttachments.h"
 #include "DragDrop/DDDataProvider.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "support/TrefferStub.h"
@@ -107,6 +108,10 @@ class CFakeProvider : public IDDDataProvider {
   HWND GetSourceHwnd() override { return 4711; }
   bool GetBrantelXml(QString& out) override;
   QString GetDropFileBase(IZavTreffer*) override { return dropFileBase; }
+  // "url:" and the hit's title, "+picture" when its picture's address is asked for.
+  QString GetDownloadUrl(IZavTreffer* hit, bool withPicture) override {
+    return u"url:"_qs + TrefferTitle(hit) + (withPicture ? u"+picture"_qs : QString());
+  }
   // The hits of mailHits are e-mails; their mail file holds mailBytes (empty: the mail is not found).
   bool IsMailHit(IZavTreffer* hit) override {
     return std::find(mailHits.begin(), mailHits.end(), hit) != mailHits.end();

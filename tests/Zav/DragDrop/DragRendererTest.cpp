@@ -236,6 +236,28 @@ TEST_F(DragRendererTest, UrlExportOffersOnlyText) {
   EXPECT_FALSE(data->hasFormat(u"text/rtf"_qs));
   EXPECT_FALSE(data->hasFormat(u"text/uri-list"_qs));
   EXPECT_FALSE(data->hasFormat(TrefferXmlMimeType()));
+  EXPECT_EQ(data->text(), u"url:Erste"_qs) << "the dragged hit's download address";
+
+  // Its picture's address only where the drag, the installation and the hit all have a picture.
+  CComPtr<IZavTreffer> pictured =
+      CFakeHit::Make(u"Bild"_qs, {CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS|VOLLB"_qs, "jpeg")});
+  struct Case {
+    DWORD word, ddOptions;
+    bool hitHasPicture;
+    const char16_t* text;
+  } const cases[] = {
+      {dd::kFullText | dd::kPicture, 0x7000F, true, u"url:Bild+picture"},
+      {dd::kFullText, 0x7000F, true, u"url:Bild"},
+      {dd::kFullText | dd::kPicture, 0x70007, true, u"url:Bild"},
+      {dd::kFullText | dd::kPicture, 0x7000F, false, u"url:Erste"},
+  };
+  for (const Case& c : cases) {
+    settings.ddOptions = c.ddOptions;
+    Options(c.word, dd::kModeHitList, dd::kExportUrl);
+    provider.hits = {c.hitHasPicture ? pictured : CFakeHit::Make(u"Erste"_qs)};
+    render->SetTreffer(provider.hits[0]);
+    EXPECT_EQ(render->CreateDataObject()->text(), QString::fromStdU16String(c.text)) << c.word << ' ' << c.ddOptions;
+  }
 }
 
 TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {

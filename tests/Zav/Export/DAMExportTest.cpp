@@ -71,7 +71,7 @@ TEST(DAMExport, SendsCallerThenHitParametersAndRestoresTheFormat) {
   EXPECT_EQ(service->serviceName, "damexport");
   EXPECT_EQ(service->sentParams, (Pairs{{"PicPath", "server"}, {"comment", "c"}, {"Titel", "Wahl"}}))
       << "the hit's prepared value overwrites the caller's";
-  EXPECT_EQ(hit->format, VollFormatHTML);
+  EXPECT_EQ(hit->formatPuts, 0) << "the hit's own format is never switched";
   EXPECT_EQ(call.m_resultText, "<ok/>");
 
   // Without a picture of the caller's (the user cleared "Export"), the hit's
@@ -109,7 +109,7 @@ TEST(DAMExport, EdgeCases) {
     EXPECT_EQ(call.CallService(), c.ok) << c.what;
     EXPECT_EQ(call.m_resultCode, c.code) << c.what;
     EXPECT_EQ(service->sentParams.size(), c.sent) << c.what;
-    EXPECT_EQ(hit->format, VollFormatHTML) << c.what;
+    EXPECT_EQ(hit->formatPuts, 0) << c.what;
   }
 }
 
@@ -119,7 +119,7 @@ TEST(DAMExport, FailuresLeaveTheHitsFormatAsItWas) {
   hit->failText = true;
   CDAMExport call(CComPtr<IZavHttpService>(service), hit);
   EXPECT_THROW(call.CallService(), _com_error);
-  EXPECT_EQ(hit->format, VollFormatHTML);
+  EXPECT_EQ(hit->formatPuts, 0);
   EXPECT_EQ(service->calls, 0) << "nothing is sent when the hit's text cannot be read";
 
   CDAMExport none(CComPtr<IZavHttpService>(), hit);

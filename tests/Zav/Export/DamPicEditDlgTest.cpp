@@ -95,3 +95,21 @@ TEST_F(DamPicEditDlgTest, ADrawnSelectionSetsTheSizeAndCancelGivesTheWholePictur
 }
 
 } // namespace
+
+namespace {
+
+// A picture that cannot be fetched is said so: when no worker starts, and
+// when the worker brings none (a hit without a picture here).
+TEST_F(DamPicEditDlgTest, APictureThatCannotBeFetchedIsSaidSo) {
+  CDAMPicEditDlg refused(nullptr, whole, -1, -1, nullptr, [](std::function<void()>) { return false; });
+  EXPECT_FALSE(refused.Failure()->isHidden());
+  CDAMPicEditDlg none(nullptr, whole, -1, -1, nullptr, [](std::function<void()> work) {
+    work(); // posts its answer, which arrives with the events
+    return true;
+  });
+  EXPECT_TRUE(none.Failure()->isHidden());
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return !none.Failure()->isHidden(); }));
+  EXPECT_TRUE(none.Warning()->isHidden());
+}
+
+} // namespace

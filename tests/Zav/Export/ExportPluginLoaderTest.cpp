@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -65,6 +67,58 @@ TEST_F(ExportPluginLoaderTest, FilesNotToTrustAreNeverLoaded) {
     EXPECT_FALSE(reason.isEmpty()) << c.what;
     EXPECT_FALSE(Loaded()) << c.what << ": the library ran";
   }
+
+  // A folder others may write, and a pipe in the library's place (never waited on).
+  Mode(0755);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  QString reason;
+  EXPECT_FALSE(CExportPlugin::Load(path, folder, reason));
+  EXPECT_EQ(reason, u"the program's folder is open to others"_qs);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  const QString pipe = folder + u"/pipe.so"_qs;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+  EXPECT_FALSE(CExportPlugin::Load(pipe, folder, reason));
+  EXPECT_EQ(reason, u"not a regular file"_qs);
+  // A folder above it that others may write (one with the sticky bit, as /tmp has, is fine).
+  const QString above = QString::fromStdString(home.Root().string());
+  ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0777), 0);
+  EXPECT_FALSE(CExportPlugin::Load(path, folder, reason));
+  EXPECT_EQ(reason, u"a folder above the program's is open to others"_qs);
+  ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 01777), 0);
+  EXPECT_FALSE(Loaded());
+  EXPECT_TRUE(CExportPlugin::MayLoad(path, folder, reason)) << reason.toStdString();
+  ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0700), 0);
+}
+
+// A library of another interface version, or one without an entry point, is
+// refused before any of its entry points but the version runs.
+TEST_F(ExportPluginLoaderTest, AnotherVersionOrAMissingEntryPointIsRefused) {
+  const QString log = folder + u"/calls.log"_qs;
+  home.SetRaw("ZAV_SAMPLE_PLUGIN_LOG", log.toStdString());
+  const QString withoutSend = folder + u"/libzavexport-without-send.so"_qs;
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(ZAV_SAMPLE_EXPORT_PLUGIN_WITHOUT_SEND), withoutSend));
+  ASSERT_EQ(::chmod(QFile::encodeName(withoutSend).constData(), 0755), 0);
+  Mode(0755);
+  struct Case {
+    const char* what;
+    QString library;
+    const char* version;
+    QString reason;
+  } const cases[] = {
+      {"a version before", path, "0", u"another interface version"_qs},
+      {"a version after", path, "4294967295", u"another interface version"_qs},
+      {"no send entry point", withoutSend, nullptr, u"an entry point is missing"_qs},
+  };
+  for (const Case& c : cases) {
+    home.SetRaw("ZAV_SAMPLE_PLUGIN_ABI_VERSION", c.version ? std::optional<std::string>(c.version) : std::nullopt);
+    QString reason;
+    EXPECT_FALSE(CExportPlugin::Load(c.library, folder, reason)) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+  EXPECT_FALSE(QFile::exists(log)) << "no profile was read, nothing initialised";
+  home.SetRaw("ZAV_SAMPLE_PLUGIN_ABI_VERSION", std::nullopt);
+  QString reason;
+  EXPECT_TRUE(CExportPlugin::Load(path, folder, reason)) << reason.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A service object that records what it is given and answers as told, and a
-// hit that hands out its text in the custom format only.
+// hit that hands out its prepared text when asked in the custom format.
 #include "support/TrefferStub.h"
 #include "middleware/interfaces/IZavHttpService.h"
 #include "platform/com/ComPtr.h"
@@ -83,15 +83,24 @@ class CPreparedHit : public CComObjectRootEx<CComMultiThreadModel>, public CTref
   }
   HRESULT put_m_MeldungsFormat(MeldungsFormat value) override {
     format = value;
+    ++formatPuts;
     return S_OK;
   }
-  HRESULT get_m_Text(BSTR* out) override {
+  HRESULT get_m_MetaText(LONG* out) override {
+    *out = 1;
+    return S_OK;
+  }
+  HRESULT get_m_Text(BSTR* out) override { return GetTextInFormat(format, 1, out); }
+  HRESULT GetTextInFormat(MeldungsFormat asked, LONG, BSTR* out) override {
     if (failText) return E_FAIL;
-    *out = ::SysAllocString((format == TavexCustom ? prepared : QStringLiteral("plain")).toStdU16String().c_str());
+    *out = ::SysAllocString((asked == TavexCustom ? prepared : QStringLiteral("plain")).toStdU16String().c_str());
     return S_OK;
   }
 
   QString prepared;
   MeldungsFormat format = VollFormatHTML;
+  // Switches of the hit's own format: a reader on a worker makes none, as
+  // the windows may show the same hit meanwhile.
+  int formatPuts = 0;
   bool failText = false;
 };

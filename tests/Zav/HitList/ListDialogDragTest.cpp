@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -138,6 +139,11 @@ class ListDialogDragTest : public ::testing::Test {
     host.hits = {CTextTreffer::Make(u"Wahl & <Wien>"_qs, u"Erster Absatz.\u00BFBRZweiter <script>x</script>"_qs),
                  CTextTreffer::Make(u"Zweite"_qs, u"Kurz."_qs), CTextTreffer::Make(u"Dritte"_qs, u"Nicht gewählt."_qs)};
     host.resize(500, 300);
+    MakeDialog();
+  }
+  // The dialog over the host's hits, the first two selected.
+  void MakeDialog() {
+    data.reset();
     dialog = std::make_unique<CZavTrefferListeDlg>(&host);
     dialog->resize(500, 300);
     dialog->SwitchTrefferListenView(2, 1);
@@ -327,6 +333,61 @@ TEST_F(ListDialogDragTest, TheTaskTextOfMessagesComesFromTheExportServiceOfTheSe
   EXPECT_EQ(server->ServerCalls("r_CallHttpService"), services + 2);
 }
 
+// The hit XML, a hit's XML file and its download address come from the
+// asset service of zavserver, asked on the drag's worker: the server's
+// document for each hit it answers (a hit whose request fails adds
+// nothing), and the address of the hit's picture where the drag has one.
+TEST_F(ListDialogDragTest, TheHitXmlAndTheDownloadAddressComeFromTheAssetServiceOfTheServer) {
+  const std::unique_ptr<CServerSession> server = CServerSession::Start();
+  ASSERT_TRUE(server->SignedIn());
+  server->AddMessageWithAttachments("DPA", "Assetprobe im Hafen", {{"image/png", "Kran", {1, 2, 3, 4}}});
+  CComPtr<IZavRechercheAgentur> session;
+  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+  CComPtr<IZavSuche> suche;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Assetprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &suche),
+            S_OK);
+  CComPtr<IZavTreffer> stored;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &stored), S_OK);
+  ASSERT_TRUE(stored);
+  host.hits[0] = stored;
+  MakeDialog();
+  dialog->SetConnection(server->Connection());
+  const std::int64_t services = server->ServerCalls("r_CallHttpService");
+  QString xml;
+  ASSERT_TRUE(data->GetTrefferXml(xml)); // the stored hit and a made-up one the service cannot name
+  EXPECT_EQ(server->ServerCalls("r_CallHttpService"), services + 1) << "the made-up hit's request fails before it is sent";
+  const QRegularExpression document(
+      u"^<\\?xml version=\"1.0\" encoding=\"UTF-16\"\\?>\n<documents>\n<document key=\"(DPA-[0-9]+)\"><title>Assetprobe im "
+      u"Hafen</title>.*<picture href=\"https://dam.zav.example/download/\\1/1\"/></document>\n</documents>$"_qs);
+  const QRegularExpressionMatch match = document.match(xml);
+  ASSERT_TRUE(match.hasMatch()) << xml.toStdString();
+  const QString key = match.captured(1);
+
+  EXPECT_TRUE(data->GetTrefferXmlFile(stored).startsWith(
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document key=\""_qs + key + u"\"><title>"_qs));
+
+  // In the address export mode the drop's text is the hit's download address.
+  DDSettings ddSettings;
+  ddSettings.ddOptions = 0x7000F;
+  ddSettings.userOptions = 0;
+  ddSettings.exportModeFromStore = true;
+  ddSettings.storedExportMode = dd::kExportUrl;
+  const QString base = u"https://dam.zav.example/download/"_qs + key;
+  for (const auto& [word, address] : {std::pair{DWORD{dd::kFullText | dd::kPicture}, base + u"/1"_qs},
+                                      std::pair{DWORD{dd::kFullText}, base}}) {
+    CDDRender render(ddSettings);
+    render.SetDataProvider(data.get());
+    CDDOptions options;
+    options.optionWord = word;
+    options.mode = dd::kModeHitList;
+    render.SetOptions(options);
+    render.SetTreffer(stored);
+    EXPECT_EQ(render.CreateDataObject()->text(), address) << word;
+  }
+}
+
 TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {
   DDTexts texts;
   ASSERT_TRUE(data->GetFullText(texts, {}));
@@ -374,6 +435,7 @@ TEST_F(ListDialogDragTest, AHitWithEditionsIsDraggedWithoutTheEditionChoice) {
   ASSERT_TRUE(data->GetFullText(texts, {}));
   EXPECT_EQ(texts.plain.count(u"Erster Absatz."_qs), 2) << "both editions, as the setting says";
   EXPECT_TRUE(texts.plain.contains(u"Kurz."_qs));
+  data->SetAssetServiceCall([](IZavTreffer*, const DDAssetParams&, QString&) { return true; });
   QString xml;
   EXPECT_TRUE(data->GetTrefferXml(xml));
   EXPECT_EQ(data->GetSelectedTreffer(1, nullptr).size(), 3u);
@@ -382,7 +444,7 @@ TEST_F(ListDialogDragTest, AHitWithEditionsIsDraggedWithoutTheEditionChoice) {
 
 TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {
   std::vector<std::vector<std::pair<QString, QString>>> asked;
-  data->SetInstructionCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
+  data->SetAssetServiceCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
     asked.push_back(params);
     out = u"<document n=\"%1\"/>\n"_qs.arg(asked.size());
     return asked.size() != 2; // the second call fails
@@ -394,21 +456,17 @@ TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {
   // Hits without attachments: no picture path and no crop frame.
   EXPECT_EQ(asked[0], (std::vector<std::pair<QString, QString>>{{u"zav_retrieve_mode"_qs, u"instructions_xml_without_header"_qs},
                                                                  {u"zav_parameters"_qs, u"1"_qs}}));
-  // Without the call each hit describes itself, well-formed whatever its text holds.
-  data->SetInstructionCall({});
-  ASSERT_TRUE(data->GetTrefferXml(xml));
-  xml.replace(u"encoding=\"UTF-16\""_qs, QString());
-  QXmlStreamReader reader(xml);
-  int documents = 0;
-  while (!reader.atEnd())
-    if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"document") ++documents;
-  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-  EXPECT_EQ(documents, 2);
+  // Without a connection there is no service to ask: the formats are
+  // refused, never made up of the hits' own fields.
+  data->SetAssetServiceCall({});
+  EXPECT_FALSE(data->GetTrefferXml(xml));
+  EXPECT_TRUE(data->GetTrefferXmlFile(host.hits[0]).isEmpty());
+  EXPECT_TRUE(data->GetDownloadUrl(host.hits[0], false).isEmpty());
 }
 
 TEST_F(ListDialogDragTest, TheDocumentsListOfAnAppointmentsListAsksForAppointments) {
   std::vector<std::vector<std::pair<QString, QString>>> asked;
-  data->SetInstructionCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
+  data->SetAssetServiceCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
     asked.push_back(params);
     out.clear();
     return true;

@@ -18,6 +18,8 @@
 #include "app/startup/ZavApp.h"
 #include "Output/BackgroundWork.h"
 #include "Output/CalendarFile.h"
+#include "Mail/DesktopMail.h"
+#include "../Export/CalendarReader.h"
 #include "Output/HtmlPrintJobs.h"
 #include "Output/TavexCaller.h"
 #include "Output/OutputOptions.h"
@@ -30,8 +32,10 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/EventCalendar.h"
 #include "app/procedures/StopAtLogout.h"
 #include "support/RequiredTools.h"
+#include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "utility/Registry.h"
 #include "uikit/Commands.h"
@@ -266,8 +270,12 @@ TEST(ListMailRules, SubjectSourcesAndComposerArguments) {
   EXPECT_EQ(MailSourcesText({}), QString());
   EXPECT_EQ(SelectionMailSubject(u"19.12.26"_qs, u"18:00:00"_qs, u"<keine Suchvorlage>"_qs, u"Wahl\r\nBcc: x@y"_qs, u"a"_qs),
             u"19.12.26 18:00:00 : <keine Suchvorlage> - Wahl Bcc: x@y - a"_qs);
-  const QStringList arguments =
-      SelectionMailArguments({u"Betreff\nCc: x@y"_qs, u"--attach /etc/passwd"_qs, {u"/tmp/zav/Meldungen.txt"_qs}});
+  QStringList arguments;
+  ASSERT_TRUE(CreateMail(u"--attach /etc/passwd"_qs, u"Betreff\nCc: x@y"_qs, {u"/tmp/zav/Meldungen.txt"_qs}, nullptr,
+                         [&](const QStringList& started) {
+                           arguments = started;
+                           return true;
+                         }));
   EXPECT_EQ(arguments, (QStringList{u"--utf8"_qs, u"--subject"_qs, u"Betreff Cc: x@y"_qs, u"--body"_qs,
                                     u"--attach /etc/passwd"_qs, u"--attach"_qs, u"/tmp/zav/Meldungen.txt"_qs,
                                     u"mailto:"_qs}));
@@ -902,6 +910,32 @@ TEST_F(ListOutputTest, MailingTheSelectionHandsItsTextsToTheMailProgram) {
   EXPECT_FALSE(none.enabled());
 }
 
+// The command reaches the desktop's mail program itself (a recording
+// stand-in first on the path): the subject, the texts as the body, and no
+// recipient, which the user fills in.
+TEST_F(ListOutputTest, TheMailCommandStartsTheDesktopsMailProgram) {
+  apptest::AppHome home;
+  const std::filesystem::path bin = home.Root() / "bin", record = home.Root() / "composer-arguments";
+  std::filesystem::create_directories(bin);
+  zavtest::WriteFile(bin / "xdg-email", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.string() + ".part'\nmv '" +
+                                           record.string() + ".part' '" + record.string() + "'\n");
+  std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+  home.SetRaw("PATH", bin.string() + ":/usr/bin:/bin");
+  auto pane = ShowPane(0, {0});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  ASSERT_FALSE(dialog.mailComposer);
+  ASSERT_TRUE(dialog.onCommand(SendByMail));
+  ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(record); })) << "the mail program was not started";
+  const QStringList arguments =
+      QString::fromUtf8(QByteArray::fromStdString(zavtest::ReadFile(record))).split(QChar(0), Qt::SkipEmptyParts);
+  ASSERT_GE(arguments.size(), 6) << arguments.join(u' ').toStdString();
+  EXPECT_EQ(arguments[0], u"--utf8"_qs);
+  EXPECT_EQ(arguments[1], u"--subject"_qs);
+  EXPECT_EQ(arguments[3], u"--body"_qs);
+  EXPECT_TRUE(arguments[4].contains(Title(0, *pane).left(20)));
+  EXPECT_EQ(arguments.back(), u"mailto:"_qs);
+}
+
 QString PdfText(const QString& path) {
   QString text;
   EXPECT_TRUE(outtest::RunTool(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}, text));
@@ -1486,9 +1520,61 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   EXPECT_FALSE(none.enabled());
 }
 
+// The server's all-day event reaches the calendar file as a day: a date
+// without a time, ending the next day, with no length of the options.
+TEST_F(ListOutputTest, AnAllDayEventOfTheServerGoesToTheCalendarAsADay) {
+  apptest::AppHome home;
+  CZavApp app;
+  zav::server::CalendarEvent day;
+  for (const zav::server::CalendarEvent& e : zav::server::DemoEvents())
+    if (e.allDay) day = e;
+  ASSERT_TRUE(day.allDay);
+  CComPtr<IZavRechercheTermin> termin;
+  ASSERT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> events;
+  ASSERT_EQ(termin->DoSuche(server->TerminTemplate(termin, u"offenen"), TitleOnly, Time, RTNormal, 0, &errorPos, &events),
+            S_OK);
+  ASSERT_TRUE(events);
+  LONG count = 0;
+  ASSERT_EQ(events->get_m_NrOfTreffer(&count), S_OK);
+  ASSERT_EQ(count, 1);
+  suche = events;
+  settings.SetOption(27, 90);
+  auto pane = ShowPane(2, {0});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  QStringList opened;
+  dialog.openCalendarFile = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  ASSERT_TRUE(dialog.onCommand(OutlookEvent));
+  ASSERT_TRUE(pumpUntil([&] { return !boxes.shown().empty(); }));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(u"ganzt\u00E4gig \u00FCbernommen."_qs)) << boxes.shown()[0].text.toStdString();
+  QFile file(opened[0]);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  QFile::remove(opened[0]);
+  const ReadCalendar calendar = ReadCalendarFile(bytes);
+  ASSERT_TRUE(calendar.valid) << calendar.error.toStdString() << "\n" << bytes.constData();
+  ASSERT_EQ(calendar.events.size(), 1u);
+  const QMap<QString, QString>& event = calendar.events[0];
+  const QDate date = QDateTime::fromSecsSinceEpoch(day.start, QTimeZone::utc()).date();
+  EXPECT_EQ(event.value(u"DTSTART;VALUE=DATE"_qs), date.toString(u"yyyyMMdd"_qs)) << bytes.constData();
+  EXPECT_EQ(event.value(u"DTEND;VALUE=DATE"_qs), date.addDays(1).toString(u"yyyyMMdd"_qs));
+  EXPECT_FALSE(event.contains(u"DTSTART"_qs));
+  EXPECT_FALSE(event.contains(u"DURATION"_qs));
+  EXPECT_EQ(event.value(u"SUMMARY"_qs).toStdString(), day.title);
+  EXPECT_EQ(event.value(u"LOCATION"_qs).toStdString(), day.place);
+}
+
 // Texts of a hit cannot add properties to the calendar file, and long lines fold.
 TEST(CalendarFile, ValuesAreEscapedAndLongLinesFolded) {
-  EXPECT_EQ(EscapeCalendarText(u"a,b;c\\d\r\nEND:VEVENT\x01"_qs), u"a\\,b\\;c\\\\d\\nEND:VEVENT"_qs);
+  EXPECT_EQ(EscapeCalendarText(u"a,b;c\\d\r\nEND:VEVENT\x01\x7F"_qs), u"a\\,b\\;c\\\\d\\nEND:VEVENT"_qs);
   CalendarEvent event;
   event.uid = u"k1@zav-termine"_qs;
   event.title = QString(100, u'ä');

@@ -18,12 +18,3 @@ QString SelectionMailSubject(const QString& date, const QString& time, const QSt
   return SanitizeHeaderValue(QStringLiteral("%1 %2 : %3 - %4 - %5").arg(date, time, templateName, searchTerm, sources));
 }
 
-QStringList SelectionMailArguments(const SelectionMail& mail) {
-  // Each value is an argument of its own and the program runs without a
-  // shell, so no text of a hit is ever read as a command or an option.
-  QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), SanitizeHeaderValue(mail.subject)};
-  if (!mail.body.isEmpty()) arguments << QStringLiteral("--body") << mail.body;
-  for (const QString& file : mail.attachments) arguments << QStringLiteral("--attach") << file;
-  arguments << QStringLiteral("mailto:");
-  return arguments;
-}

@@ -33,6 +33,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 constexpr int kOptionDDPictureOnly = 131;
@@ -244,50 +247,69 @@ bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList& varia
   return true;
 }
 
-std::vector<std::pair<QString, QString>> CTrefferListeDragData::InstructionParams(IZavTreffer* hit, bool single) {
-  std::vector<std::pair<QString, QString>> params{
-      {u"zav_retrieve_mode"_qs, single ? u"instructions_xml_with_header"_qs : u"instructions_xml_without_header"_qs},
-      {u"zav_parameters"_qs, single ? u"0"_qs : u"1"_qs}};
-  const auto attachments = AttachmentsOf(hit);
-  if (!attachments.empty()) {
-    CComBSTR path;
-    attachments.front()->get_m_Wert(CComBSTR(u"VOLLB"), &path);
-    params.emplace_back(u"PicPath"_qs, TextOfBstr(path));
-    const QString zero = QString::asprintf("%f", 0.0), hundred = QString::asprintf("%f", 100.0);
-    params.emplace_back(u"centerleftpic1"_qs, zero);
-    params.emplace_back(u"centertoppic1"_qs, zero);
-    params.emplace_back(u"centerrightpic1"_qs, hundred);
-    params.emplace_back(u"centerbottompic1"_qs, hundred);
-  }
-  // A documents list of appointments says so.
-  if (!single && ((m_dialog.GetFullViewFlags() >> 4) & 0xF) == kAppointmentsList) params.emplace_back(u"TERMIN"_qs, u"1"_qs);
-  return params;
+bool CTrefferListeDragData::AppointmentsList() {
+  return ((m_dialog.GetFullViewFlags() >> 4) & 0xF) == kAppointmentsList;
 }
 
-bool CTrefferListeDragData::Instructions(IZavTreffer* hit, bool single, QString& out) {
-  if (m_instructions) return m_instructions(hit, InstructionParams(hit, single), out);
-  // Without the asset service a hit is described by its own fields.
-  out = u"<document key=\""_qs + XmlCharacterData(FieldText(hit, &IZavTreffer::get_m_MeldungsKey)).replace(u'"', u"&quot;"_qs) +
-        u"\"><title>"_qs + XmlCharacterData(TrefferTitle(hit)) + u"</title><text>"_qs +
-        XmlCharacterData(FieldText(hit, &IZavTreffer::get_m_Text)) + u"</text></document>\n"_qs;
-  if (single) out = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_qs + out;
-  return true;
+std::optional<std::vector<std::optional<QString>>> CTrefferListeDragData::AskAssetService(
+    std::vector<CComPtr<IZavTreffer>> hits, std::function<DDAssetParams(IZavTreffer*)> paramsOf) {
+  DDAssetCall call = m_assetCall;
+  if (!call) {
+    IZavConnection* connection = m_dialog.Connection();
+    if (!connection) return std::nullopt; // no service to ask: the format is refused
+    call = AssetServiceCall(CComPtr<IZavConnection>(connection));
+  }
+  // Owned by the work: a work too slow for the target ends on its own, and
+  // what it still makes goes unread.
+  struct Asked {
+    std::vector<CComPtr<IZavTreffer>> hits;
+    std::vector<std::optional<QString>> answers;
+    std::atomic<bool> stop{false};
+  };
+  auto asked = std::make_shared<Asked>();
+  asked->hits = std::move(hits);
+  const ProviderWorkEnd end =
+      m_render.RunProviderWork([asked, call = std::move(call), paramsOf = std::move(paramsOf)] {
+        for (const CComPtr<IZavTreffer>& hit : asked->hits) {
+          if (asked->stop) return;
+          QString out;
+          if (call(hit, paramsOf(hit), out)) asked->answers.emplace_back(std::move(out));
+          else asked->answers.emplace_back(std::nullopt);
+        }
+      });
+  if (end != ProviderWorkEnd::Done) {
+    asked->stop = true;
+    return std::nullopt;
+  }
+  return std::move(asked->answers);
 }
 
 bool CTrefferListeDragData::GetTrefferXml(QString& out) {
   if (m_dialog.CollectSelectedList(1, true, kAskEditions, true, nullptr) <= 0) return false;
+  const bool appointments = AppointmentsList();
+  const auto answers = AskAssetService(m_dialog.CollectedTreffer(), [appointments](IZavTreffer* hit) {
+    return InstructionParams(hit, false, appointments);
+  });
+  if (!answers) return false;
   out = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<documents>\n"_qs;
-  for (const CComPtr<IZavTreffer>& hit : m_dialog.CollectedTreffer()) {
-    QString fragment;
-    if (Instructions(hit, false, fragment)) out += fragment; // a failed call adds nothing
-  }
+  for (const std::optional<QString>& fragment : *answers)
+    if (fragment) out += *fragment; // a failed call adds nothing
   out += u"</documents>"_qs;
   return true;
 }
 
 QString CTrefferListeDragData::GetTrefferXmlFile(IZavTreffer* hit) {
-  QString out;
-  return Instructions(hit, true, out) ? out : QString();
+  if (!hit) return {};
+  const auto answers = AskAssetService({CComPtr<IZavTreffer>(hit)},
+                                       [](IZavTreffer* one) { return InstructionParams(one, true, false); });
+  return answers && !answers->empty() && answers->front() ? *answers->front() : QString();
+}
+
+QString CTrefferListeDragData::GetDownloadUrl(IZavTreffer* hit, bool withPicture) {
+  if (!hit) return {};
+  const auto answers = AskAssetService({CComPtr<IZavTreffer>(hit)},
+                                       [withPicture](IZavTreffer* one) { return DownloadUrlParams(one, withPicture); });
+  return answers && !answers->empty() && answers->front() ? *answers->front() : QString();
 }
 
 bool CTrefferListeDragData::GetBrantelXml(QString& out) {

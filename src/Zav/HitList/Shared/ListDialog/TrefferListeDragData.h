@@ -1,21 +1,18 @@
 #pragma once
 // The hit-list dialog as the data provider of a drag: the selected rows as
-// a table, the full texts of the selected hits, their XML and the source
-// window, each built only when the renderer asks. It also starts the drag
-// of the dialog's lists with the options of a hit-list drag.
+// a table, the full texts of the selected hits, their XML and download
+// address from the asset service, and the source window, each built only
+// when the renderer asks. It also starts the drag of the dialog's lists
+// with the options of a hit-list drag.
 #include "DragDrop/DDDataProvider.h"
 #include "DragDrop/DDRender.h"
+#include "HitList/Shared/ListDialog/DragAssetService.h"
 
 #include <functional>
+#include <optional>
 
 class CZavTrefferListeDlg;
 class QWidget;
-
-// The asset service's instruction text for a hit, the hit XML's fragment;
-// false when the call failed (the hit then adds nothing). params: the
-// request's parameters in order.
-using DDInstructionCall =
-    std::function<bool(IZavTreffer* hit, const std::vector<std::pair<QString, QString>>& params, QString& out)>;
 
 class CTrefferListeDragData : public IDDDataProvider {
  public:
@@ -24,9 +21,9 @@ class CTrefferListeDragData : public IDDDataProvider {
   // Starts a drag of the selected hits from the presentation; clicked: the hit under the mouse.
   void StartDrag(QWidget* source, IZavTreffer* clicked);
   CDDRender& Renderer() { return m_render; }
-  // Replaces the asset service's call (tests); without one each hit gives a
-  // document of its own key, title and text.
-  void SetInstructionCall(DDInstructionCall call) { m_instructions = std::move(call); }
+  // Replaces the asset service's requests (tests); without a call of its own
+  // the dialog asks the service through its connection.
+  void SetAssetServiceCall(DDAssetCall call) { m_assetCall = std::move(call); }
 
   bool GetListText(DDTexts& out) override;
   bool GetFullText(DDTexts& out, const DDVariantList& variants) override;
@@ -37,6 +34,7 @@ class CTrefferListeDragData : public IDDDataProvider {
   std::unique_ptr<IDDVariantSelector> CreateVariantSelector(const DDVariantList& variants, QWidget* parent) override;
   HWND GetSourceHwnd() override;
   bool GetBrantelXml(QString& out) override;
+  QString GetDownloadUrl(IZavTreffer* hit, bool withPicture) override;
   QString GetDropFileBase(IZavTreffer* hit) override;
   // An e-mail hit with a message id, while the program has a mail connection.
   bool IsMailHit(IZavTreffer* hit) override;
@@ -45,11 +43,16 @@ class CTrefferListeDragData : public IDDDataProvider {
   std::function<void(const QString& text)> notifyMailNotDropped;
 
  private:
-  // The request parameters of one hit (single: with the XML header).
-  std::vector<std::pair<QString, QString>> InstructionParams(IZavTreffer* hit, bool single);
-  bool Instructions(IZavTreffer* hit, bool single, QString& out);
+  // The service's answers for the hits in order (none for a request that
+  // did not succeed), asked on a worker while the target waits, each with
+  // the parameters paramsOf gives (read there too: a hit's attachments may
+  // come from the server); none at all when there is no service to ask or
+  // the answers did not come in time.
+  std::optional<std::vector<std::optional<QString>>> AskAssetService(
+      std::vector<CComPtr<IZavTreffer>> hits, std::function<DDAssetParams(IZavTreffer*)> paramsOf);
+  bool AppointmentsList();
 
   CZavTrefferListeDlg& m_dialog;
   CDDRender m_render;
-  DDInstructionCall m_instructions;
+  DDAssetCall m_assetCall;
 };

@@ -2,6 +2,7 @@
 // composes (subject from time, template, term and sources; the texts as
 // body, or as an attached file when they are too long for the command line).
 #include "HitList/Shared/ListDialog/ListMailRules.h"
+#include "Mail/DesktopMail.h"
 #include "HitList/Shared/ListDialog/TrefferOutputHit.h"
 #include "HitList/Shared/ListDialog/ZavTrefferListeDlg.h"
 #include "middleware/interfaces/IZavQuelle.h"
@@ -9,14 +10,9 @@
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "utility/Paths.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QProcess>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,29 +22,6 @@ QString Read(IUnknown* object, HRESULT (IZavSuchvorlage::*getter)(BSTR*)) {
   auto* templ = static_cast<IZavSuchvorlage*>(object);
   CComBSTR value;
   return templ && SUCCEEDED((templ->*getter)(&value)) ? QString::fromStdU16String(std::u16string(value.view())) : QString();
-}
-
-// The body as a new private file of the temporary folder; empty when it cannot be written.
-QString WriteBodyFile(const QString& body) {
-  const CString name = GetZavTempFilename(u"txt", CString(u"Meldungen"), CString(), CString());
-  if (name.IsEmpty()) return {};
-  const std::string path = name.ToUtf8();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
-  const QByteArray bytes = body.toUtf8();
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  ::close(fd);
-  if (done != bytes.size()) {
-    ::unlink(path.c_str());
-    return {};
-  }
-  return QString::fromStdString(path);
 }
 
 } // namespace
@@ -96,20 +69,9 @@ bool CZavTrefferListeDlg::BuildSelectionMail(QString& body, QString& subject) {
 void CZavTrefferListeDlg::SendSelectionByMail() {
   // The hits not loaded yet come on a worker first; the mail is built when they are here.
   WithScopeTreffer(1, [this] {
-    SelectionMail mail;
-    if (!BuildSelectionMail(mail.body, mail.subject)) return;
-    if (mail.body.size() > kMaxMailBodyArgument) {
-      const QString file = WriteBodyFile(mail.body);
-      if (file.isEmpty()) {
-        zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
-        return;
-      }
-      mail.attachments << file;
-      mail.body.clear();
-    }
-    const QStringList arguments = SelectionMailArguments(mail);
-    const bool started = mailComposer ? mailComposer(arguments)
-                                      : QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
-    if (!started) zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
+    QString body, subject;
+    if (!BuildSelectionMail(body, subject)) return;
+    if (!CreateMail(body, subject, {}, nullptr, mailComposer))
+      zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
   });
 }

@@ -6,7 +6,7 @@
 #include "DragDrop/DDRender.h"
 #include "DragDrop/DDSettings.h"
 #include "FrameManager/AppServices.h"
-#include "HitList/Shared/ListDialog/ListMailRules.h"
+#include "Mail/DesktopMail.h"
 #include "Output/TripString.h"
 #include "uikit/AppMessage.h"
 #include "HitList/Shared/PictureList/AttachmentAccess.h"
@@ -34,8 +34,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QStyleOptionFocusRect>
 #include <QTransform>
@@ -669,7 +667,7 @@ bool CVollbildView::StartFullPictureDownload(DownloadUse use) {
 
 bool CVollbildView::SendPicture() {
   // Without a composer nothing is written: there would be no one to read the file.
-  if (!mailComposer && QStandardPaths::findExecutable(u"xdg-email"_qs).isEmpty()) {
+  if (!mailComposer && !DesktopMailerAvailable()) {
     zui::messageBox(this, zui::loadString(kStringMailFailed), {}, MB_OK | MB_ICONERROR);
     return false;
   }
@@ -677,18 +675,12 @@ bool CVollbildView::SendPicture() {
 }
 
 void CVollbildView::ComposeMail(const QString& file, const QString& subject, const QString& text) {
-  SelectionMail mail;
-  mail.subject = subject;
   CTripString trip;
   trip.Parse(CString(text.toStdU16String()), nullptr);
-  mail.body = QString::fromStdU16String(trip.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
-  if (mail.body.size() > kMaxMailBodyArgument) mail.body = mail.body.left(kMaxMailBodyArgument);
+  const QString body = QString::fromStdU16String(trip.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
   // The picture stays in the private temporary folder: the mail program
   // reads it after the composer has returned.
-  mail.attachments << file;
-  const QStringList arguments = SelectionMailArguments(mail);
-  const bool started = mailComposer ? mailComposer(arguments) : QProcess::startDetached(u"xdg-email"_qs, arguments);
-  if (!started) {
+  if (!CreateMail(body, subject, {file}, nullptr, mailComposer)) {
     RemoveFile(file);
     zui::messageBox(this, zui::loadString(kStringMailFailed), {}, MB_OK | MB_ICONERROR);
   }

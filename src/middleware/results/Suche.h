@@ -498,6 +498,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   std::size_t m_KeptTreffer = 0;
   LONG m_TrimAbove = 0;      // the filled count from which far hits are let go next
   ULONG m_DroppedTreffer = 0; // raised each time far hits were let go
+  // The list holds hits it did not load itself (handed in, or another
+  // list's): it cannot load them again, so it lets none go.
+  bool m_ForeignTreffer = false;
   // The indexes the last loads were asked for; the hits around each stay.
   static constexpr ULONG kNoneAsked = 0xFFFFFFFFu;
   static constexpr std::size_t kAskedRadius = 64;
@@ -589,10 +592,11 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The blocks around index, loaded in passes (LoadTreffer without the trim).
   HRESULT LoadTrefferPasses(ULONG index, bool load, bool parallel);
   // Takes the entries out that lie outside the kept window around center,
-  // when the list holds enough for a trim (the lock held). Only entries
-  // whose every hit this list made, is loaded, and is held by the list
-  // alone go: nobody can see them go, and nobody else can take one of them
-  // while the lock is held.
+  // when the list holds enough for a trim (the lock held). Only a list that
+  // made every hit it holds trims, and only entries whose every hit is
+  // loaded and held by the list alone go: nobody can see them go, and
+  // nobody else can take one of them while the lock is held. No hit is
+  // called under the lock but for IsLoaded and its reference count.
   std::vector<CTrefferEntry> TakeFarTreffer(ULONG center);
   // The children and the period, let go with their links cut.
   void LetGoSplitBySuche(std::vector<CComPtr<IZavSuche>>& children);

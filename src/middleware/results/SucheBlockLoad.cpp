@@ -104,7 +104,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
 std::vector<CTrefferEntry> CSucheCore::TakeFarTreffer(ULONG center) {
   std::vector<CTrefferEntry> far;
   // The read-state children share their parent's hits, entry by entry.
-  if (m_KeptTreffer == 0 || m_SplitBy != SSBTNone || m_pSplitByParent) return far;
+  if (m_KeptTreffer == 0 || m_ForeignTreffer || m_SplitBy != SSBTNone || m_pSplitByParent) return far;
   const auto kept = static_cast<LONG>(std::min<std::size_t>(m_KeptTreffer, 0x3FFFFFFF));
   if (m_TrefferGefuellt <= std::max(m_TrimAbove, kept + kept / 4)) return far;
   const std::size_t half = static_cast<std::size_t>(kept) / 2;
@@ -117,8 +117,8 @@ std::vector<CTrefferEntry> CSucheCore::TakeFarTreffer(ULONG center) {
       if (asked != kNoneAsked && i + kAskedRadius >= asked && i <= std::size_t{asked} + kAskedRadius) return true;
     return false;
   };
-  auto alone = [this](IListTreffer* hit) {
-    if (!hit || hit->Owner() != this || !hit->IsLoaded()) return false;
+  auto alone = [](IListTreffer* hit) {
+    if (!hit || !hit->IsLoaded()) return false;
     IZavTreffer* face = hit->Treffer();
     face->AddRef();
     return face->Release() == 1; // the list's own reference only

@@ -1,7 +1,8 @@
 // A long result list walked to its end keeps a window of loaded hits around
 // the ones asked for lately: farther hits that nobody else holds are let go
 // and load again, the same hits, when asked for; hits held elsewhere, the
-// lists that keep all their hits and the non-loading read stay as they were.
+// lists that keep all their hits or hold another list's, and the non-loading
+// read stay as they were.
 #include "ResultListFixture.h"
 
 #include <atomic>
@@ -87,6 +88,18 @@ TEST_F(KeptWindowTest, HitsHeldElsewhereAndListsThatKeepAllStayLoaded) {
   for (LONG i = 0; i < kMessages; i += 35) ASSERT_EQ(KeyAt(keepsAll, i), Expected(i));
   EXPECT_EQ(LoadedCount(keepsAll), kMessages);
   EXPECT_EQ(SucheOf(keepsAll)->DroppedTreffer(), 0u);
+
+  // A list that holds a hit it did not load (another list's) could not load
+  // that one again: it lets none go.
+  CComPtr<IZavRechercheAgentur> third;
+  CComPtr<IZavSuche> mixed = Walkable(third);
+  ASSERT_TRUE(mixed);
+  CTrefferEntry foreign;
+  foreign.Place(ListTrefferOf(held));
+  SucheOf(mixed)->AppendTreffer(foreign, false);
+  for (LONG i = 0; i < kMessages; i += 35) ASSERT_EQ(KeyAt(mixed, i), Expected(i));
+  EXPECT_EQ(SucheOf(mixed)->DroppedTreffer(), 0u);
+  EXPECT_TRUE(Loaded(mixed, 0));
 }
 
 TEST_F(KeptWindowTest, TheLoadedReadNeverLoadsAndGivesTheListsOwnHit) {

@@ -13,7 +13,9 @@
 //
 // Under a real X server: ZAV_BENCH_DISPLAY names its display (an Xvfb the
 // caller started) for both programs, and ZAV_BENCH_PEER_SIZE (WIDTHxHEIGHT)
-// gives the peer the program's own window size.
+// gives the peer the program's own window size. There each start waits
+// until the server has torn down the window of the program killed before
+// it, so that no start pays for another program's end.
 #include "FreshZavUser.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +85,11 @@ Start TimeToFirstPaint(const fs::path& signalFile, Launch launch) {
   if (start.shown) start.residentKiB = ResidentKiB(pid);
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
+  // A program killed at its first paint leaves its window and image for the
+  // X server to tear down after it has gone; the next start would wait for
+  // that work of the server's. Each start begins on a settled server.
+  if (const char* display = std::getenv("ZAV_BENCH_DISPLAY"); display && *display)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return start;
 }
 

@@ -101,6 +101,11 @@ struct IZavSuche : IUnknown {
   // 1 when the hit at index is loaded: never loads, never waits on the
   // connection (a list row can ask it while scrolling).
   virtual HRESULT IsTrefferLoaded(LONG index, LONG* loaded) = 0;
+  // The hit at index (variant slot 0) when it is loaded, else S_FALSE and no
+  // hit: never loads, never waits on the connection. A list may let go of
+  // loaded hits far from those asked for lately, so a row reads its hit
+  // with this, not IsTrefferLoaded then get_m_Treffer.
+  virtual HRESULT get_m_LoadedTreffer(LONG index, IZavTreffer** treffer) = 0;
   // Loads the block around index on the list's own loading thread and tells
   // the sink when it has ended; returns at once. Newer requests go first.
   virtual HRESULT LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) = 0;

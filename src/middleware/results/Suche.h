@@ -21,6 +21,8 @@
 #include "middleware/results/UrlBytesBudget.h"
 #include "middleware/session/SessionObjects.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +80,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
   HRESULT get_m_TrefferMutation(LONG index, BSTR mutationsName, IZavTreffer** treffer) override;
   HRESULT IsTrefferLoaded(LONG index, LONG* loaded) override;
+  HRESULT get_m_LoadedTreffer(LONG index, IZavTreffer** treffer) override;
   HRESULT LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) override;
   HRESULT IsTrefferInSuche(IZavTreffer* searchTreffer, LONG* val) override;
   HRESULT FindSameUnikey(IZavTreffer* searchTreffer, LONG bLoadTrefferFirst, IZavTreffer** val) override;
@@ -303,6 +306,21 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
                    LONG requested, const CString& errorText, ULONG generation);
   // The hit object of that index and variant name (empty: the first); none when there is none.
   TrefferPtr FindTreffer(LONG index, const CString& mutation);
+  // How many hit indexes the list keeps loaded around the one last asked
+  // for (0: all). Once it holds a quarter more than that, the loaded hits
+  // farther away that nobody but the list holds are let go; they load again
+  // when asked for. A long list walked to its end then holds a window of
+  // hits, not all of them.
+  static constexpr std::size_t kKeptTreffer = 5000;
+  void KeepTrefferAround(std::size_t indexes) {
+    std::lock_guard lock(m_Mutex);
+    m_KeptTreffer = indexes;
+  }
+  // The number of times the list has let far hits go (for tests and retries).
+  ULONG DroppedTreffer() const {
+    std::lock_guard lock(m_Mutex);
+    return m_DroppedTreffer;
+  }
   // The index that holds the hit object, -1 when none does.
   LONG FindTrefferIndex(IZavTreffer* treffer);
   void EnsureTrefferList();
@@ -329,7 +347,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The list and its statistics parents, nearest first, each held.
   std::vector<CComPtr<IZavSuche>> StatistikLineage();
   // The loader with its channel: the parallel client and no operation bracket
-  // when parallel (a worker thread's or the loading thread's load).
+  // when parallel (a worker thread's or the loading thread's load). Far hits
+  // are let go after it (KeepTrefferAround).
   HRESULT LoadTreffer(ULONG index, bool load, bool parallel);
   // The connection held for one load pass (see SearchHostRef::Pin): a
   // worker's load keeps it from being freed under the pass. Null when gone.
@@ -476,6 +495,17 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool m_TrefferListeAngelegt = false;
   bool m_FetchSingleTreffer = false;
   ULONG m_Generation = 0; // raised by every removal: a load begun before it is stale
+  std::size_t m_KeptTreffer = 0;
+  LONG m_TrimAbove = 0;      // the filled count from which far hits are let go next
+  ULONG m_DroppedTreffer = 0; // raised each time far hits were let go
+  // The list holds hits it did not load itself (handed in, or another
+  // list's): it cannot load them again, so it lets none go.
+  bool m_ForeignTreffer = false;
+  // The indexes the last loads were asked for; the hits around each stay.
+  static constexpr ULONG kNoneAsked = 0xFFFFFFFFu;
+  static constexpr std::size_t kAskedRadius = 64;
+  std::array<ULONG, 4> m_AskedLately{kNoneAsked, kNoneAsked, kNoneAsked, kNoneAsked};
+  std::size_t m_AskedNext = 0;
   const ProdType m_ProdType;
   ISucheSession* m_pSession = nullptr;
   CComPtr<IZavRecherche> m_RechercheRef; // null while the session holds the list itself
@@ -559,6 +589,15 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void StoreTreffer(LONG h, IListTreffer* hit, bool counts);
   // Lets hits go after the lock: detached when this list made them.
   void LetGo(std::vector<CTrefferEntry>& entries);
+  // The blocks around index, loaded in passes (LoadTreffer without the trim).
+  HRESULT LoadTrefferPasses(ULONG index, bool load, bool parallel);
+  // Takes the entries out that lie outside the kept window around center,
+  // when the list holds enough for a trim (the lock held). Only a list that
+  // made every hit it holds trims, and only entries whose every hit is
+  // loaded and held by the list alone go: nobody can see them go, and
+  // nobody else can take one of them while the lock is held. No hit is
+  // called under the lock but for IsLoaded and its reference count.
+  std::vector<CTrefferEntry> TakeFarTreffer(ULONG center);
   // The children and the period, let go with their links cut.
   void LetGoSplitBySuche(std::vector<CComPtr<IZavSuche>>& children);
   CSucheCore* SplitChild(std::size_t index);

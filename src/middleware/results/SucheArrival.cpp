@@ -61,6 +61,7 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer, 
         count = last - n + 1;
         if (treffer) {
           m_TrefferListe.emplace_back().Place(treffer);
+          m_ForeignTreffer = true; // a hit the caller made or took from another list
           if (treffer->IsLoaded()) ++m_TrefferGefuellt;
         } else {
           const std::size_t ahead = std::min<std::size_t>(m_TrefferListe.size(), std::size_t{last} + 1);
@@ -117,6 +118,7 @@ void CSucheCore::AppendTreffer(const CTrefferEntry& entry, bool announce) {
     std::lock_guard change(m_ChangeMutex);
     std::lock_guard lock(m_Mutex);
     m_TrefferListe.push_back(entry);
+    m_ForeignTreffer = true; // the entry's hits are another list's
     if (m_TrefferAnzahl < 0x7FFFFFFF) ++m_TrefferAnzahl;
     CaptionStatistikBranch();
   }

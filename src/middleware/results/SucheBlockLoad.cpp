@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,62 @@ HRESULT CSucheCore::GetTreffer(ULONG index, bool load) {
 }
 
 HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
+  const HRESULT result = LoadTrefferPasses(index, load, parallel);
+  std::vector<CTrefferEntry> far;
+  {
+    // Under the change lock: a fill of the same entries is not half done.
+    std::lock_guard change(m_ChangeMutex);
+    std::lock_guard lock(m_Mutex);
+    far = TakeFarTreffer(index);
+    m_AskedLately[m_AskedNext++ % m_AskedLately.size()] = index;
+  }
+  LetGo(far);
+  return result;
+}
+
+std::vector<CTrefferEntry> CSucheCore::TakeFarTreffer(ULONG center) {
+  std::vector<CTrefferEntry> far;
+  // The read-state children share their parent's hits, entry by entry.
+  if (m_KeptTreffer == 0 || m_ForeignTreffer || m_SplitBy != SSBTNone || m_pSplitByParent) return far;
+  const auto kept = static_cast<LONG>(std::min<std::size_t>(m_KeptTreffer, 0x3FFFFFFF));
+  if (m_TrefferGefuellt <= std::max(m_TrimAbove, kept + kept / 4)) return far;
+  const std::size_t half = static_cast<std::size_t>(kept) / 2;
+  const std::size_t low = center > half ? center - half : 0;
+  const std::size_t high = std::size_t{center} + half;
+  // The hits other loads asked for lately stay too: their callers read them
+  // right after their load, which this trim may fall between.
+  auto askedLately = [this](std::size_t i) {
+    for (const ULONG asked : m_AskedLately)
+      if (asked != kNoneAsked && i + kAskedRadius >= asked && i <= std::size_t{asked} + kAskedRadius) return true;
+    return false;
+  };
+  auto alone = [](IListTreffer* hit) {
+    if (!hit || !hit->IsLoaded()) return false;
+    IZavTreffer* face = hit->Treffer();
+    face->AddRef();
+    return face->Release() == 1; // the list's own reference only
+  };
+  for (std::size_t i = 0; i < m_TrefferListe.size(); ++i) {
+    if (i >= low && i <= high) {
+      i = high;
+      continue;
+    }
+    CTrefferEntry& entry = m_TrefferListe[i];
+    if (!entry.First() || askedLately(i)) continue;
+    bool free = true;
+    for (std::size_t slot = 0; free && slot < entry.Size(); ++slot) free = alone(entry.At(slot));
+    if (!free) continue;
+    far.push_back(std::exchange(entry, CTrefferEntry()));
+    // Entries past the count (hits met before their arrival) were not counted.
+    if (m_TrefferGefuellt > 0 && (m_TrefferAnzahl < 0 || static_cast<LONG>(i) < m_TrefferAnzahl)) --m_TrefferGefuellt;
+  }
+  // What could not go (held elsewhere) does not make every next load scan.
+  m_TrimAbove = std::max(m_TrefferGefuellt, kept) + kept / 4;
+  if (!far.empty()) ++m_DroppedTreffer;
+  return far;
+}
+
+HRESULT CSucheCore::LoadTrefferPasses(ULONG index, bool load, bool parallel) {
   // A block that hits taken out meanwhile made stale stored nothing: it is
   // formed and asked for again, a few times (the user may go on taking hits out).
   int staleReloads = kStaleReloads;

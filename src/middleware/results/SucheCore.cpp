@@ -141,6 +141,7 @@ void CSucheCore::ResizeTrefferList(LONG n, bool count) {
     std::lock_guard change(m_ChangeMutex);
     std::lock_guard lock(m_Mutex);
     released.swap(m_TrefferListe);
+    m_ForeignTreffer = false;
     if (n >= 0) {
       m_TrefferListe.resize(static_cast<std::size_t>(n));
       if (n != 0) m_TrefferListeAngelegt = true;
@@ -219,6 +220,7 @@ void CSucheCore::Clear() {
     children.swap(m_SplitBySuche);
     vorlage = std::move(m_Suchvorlage);
     released.swap(m_TrefferListe);
+    m_ForeignTreffer = false;
     m_TrefferGefuellt = 0;
     ++m_Generation;
   }
@@ -232,6 +234,7 @@ void CSucheCore::LetGoTreffer() {
     std::lock_guard change(m_ChangeMutex);
     std::lock_guard lock(m_Mutex);
     released.swap(m_TrefferListe);
+    m_ForeignTreffer = false;
     m_TrefferGefuellt = 0;
     ++m_Generation;
   }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kDroppedReloads = 3;
+
 // A counted hit handed to the caller.
 HRESULT HandOut(IListTreffer* hit, IZavTreffer** out) {
   *out = hit ? hit->Treffer() : nullptr;
@@ -91,8 +93,14 @@ HRESULT CSucheCore::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** 
         host = m_pHost;
       }
       if (host && host->RepairPending()) return S_OK;
-      GetTreffer(static_cast<ULONG>(index), true);
-      hit = slotOf(size, slots);
+      // A load for another part of the list may let this hit go again
+      // before it is read: it is loaded once more then, a few times.
+      for (int tries = 0; !hit && tries < kDroppedReloads; ++tries) {
+        const ULONG dropped = DroppedTreffer();
+        GetTreffer(static_cast<ULONG>(index), true);
+        hit = slotOf(size, slots);
+        if (DroppedTreffer() == dropped) break;
+      }
     }
     return HandOut(hit.get(), treffer);
   });
@@ -134,6 +142,18 @@ HRESULT CSucheCore::IsTrefferLoaded(LONG index, LONG* loaded) {
                           : nullptr;
   *loaded = hit && hit->IsLoaded() ? 1 : 0;
   return S_OK;
+}
+
+HRESULT CSucheCore::get_m_LoadedTreffer(LONG index, IZavTreffer** treffer) {
+  if (!treffer) return E_POINTER;
+  *treffer = nullptr;
+  std::lock_guard lock(m_Mutex);
+  IListTreffer* hit = index >= 0 && static_cast<std::size_t>(index) < m_TrefferListe.size()
+                          ? m_TrefferListe[static_cast<std::size_t>(index)].First()
+                          : nullptr;
+  if (!hit || !hit->IsLoaded()) return S_FALSE;
+  // Counted under the lock: the list cannot let it go meanwhile.
+  return HandOut(hit, treffer);
 }
 
 HRESULT CSucheCore::LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) {

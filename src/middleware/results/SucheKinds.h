@@ -48,11 +48,15 @@ class CSuche : public CSucheCore,
   }
 };
 
+// The search lists below keep a window of loaded hits (KeepTrefferAround);
+// the folder, monitoring and alarm lists keep all of theirs, whose hits carry
+// changes made in the list or are sorted in the client.
+//
 // The agency list: runs r_DoRechercheAgentur; a plain search gives its
 // server search back when it goes and makes the session a new one.
 class CSucheAgentur : public CSuche<CSucheAgentur> {
  public:
-  CSucheAgentur() : CSuche(Agenturen) {}
+  CSucheAgentur() : CSuche(Agenturen) { KeepTrefferAround(kKeptTreffer); }
   ~CSucheAgentur() override;
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
 };
@@ -61,7 +65,7 @@ class CSucheAgentur : public CSuche<CSucheAgentur> {
 // of the image-similarity and meta searches of every kind.
 class CSucheCross : public CSuche<CSucheCross> {
  public:
-  CSucheCross() : CSuche(CrossRe) {}
+  CSucheCross() : CSuche(CrossRe) { KeepTrefferAround(kKeptTreffer); }
   ~CSucheCross() override;
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
   // The list of an image-similarity search: sorted by relevance, titles only.
@@ -76,7 +80,7 @@ class CSucheCross : public CSuche<CSucheCross> {
 // server search (FreeSuche), so it sends nothing when it goes.
 class CSucheFieldGroups : public CSuche<CSucheFieldGroups> {
  public:
-  CSucheFieldGroups() : CSuche(CrossRe) {}
+  CSucheFieldGroups() : CSuche(CrossRe) { KeepTrefferAround(kKeptTreffer); }
   ~CSucheFieldGroups() override;
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
 };
@@ -84,7 +88,7 @@ class CSucheFieldGroups : public CSuche<CSucheFieldGroups> {
 // The event-calendar list.
 class CSucheTermin : public CSuche<CSucheTermin> {
  public:
-  CSucheTermin() : CSuche(Termine) {}
+  CSucheTermin() : CSuche(Termine) { KeepTrefferAround(kKeptTreffer); }
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
 };
 

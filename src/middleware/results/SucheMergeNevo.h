@@ -86,6 +86,7 @@ class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
   HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
   HRESULT get_m_TrefferMutation(LONG index, BSTR mutationsName, IZavTreffer** treffer) override;
   HRESULT IsTrefferLoaded(LONG index, LONG* loaded) override;
+  HRESULT get_m_LoadedTreffer(LONG index, IZavTreffer** treffer) override;
   HRESULT LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) override;
   HRESULT IsTrefferInSuche(IZavTreffer* searchTreffer, LONG* val) override;
   HRESULT FindSameUnikey(IZavTreffer* searchTreffer, LONG bLoadTrefferFirst, IZavTreffer** val) override;

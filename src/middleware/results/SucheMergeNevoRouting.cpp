@@ -80,6 +80,12 @@ HRESULT CSucheMergeNevo::IsTrefferLoaded(LONG index, LONG* loaded) {
   return Route(index, [&](CSucheCore& child, LONG at) { return child.IsTrefferLoaded(at, loaded); });
 }
 
+HRESULT CSucheMergeNevo::get_m_LoadedTreffer(LONG index, IZavTreffer** treffer) {
+  if (!treffer) return E_POINTER;
+  *treffer = nullptr;
+  return Route(index, [&](CSucheCore& child, LONG at) { return child.get_m_LoadedTreffer(at, treffer); });
+}
+
 HRESULT CSucheMergeNevo::LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) {
   MergedEntry entry;
   if (!EntryAt(index, entry)) return E_INVALIDARG;

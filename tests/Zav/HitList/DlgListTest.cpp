@@ -284,6 +284,60 @@ class LoopGaps {
 // hits have not loaded: the window goes on while the block loads, and the move
 // lands on the row asked for once it is here, a step asked meanwhile counting
 // from that row.
+// A long search keeps a window of loaded hits: walked to its end, the list's
+// first rows lose their hits in the search, and scrolled back they ask for
+// them again and show the same hits, in the same rows.
+TEST_F(DlgListTest, RowsWhoseHitsTheSearchLetGoShowThemAgainWhenScrolledBack) {
+  constexpr int kRows = 40 * CTrefferSource::kBlock;
+  std::vector<std::string> titles;
+  for (int i = 0; i < kRows; ++i) titles.push_back("Fenstermeldung " + std::to_string(i));
+  server->AddMessages("dpa", titles);
+  CComPtr<IZavSuche> many;
+  USHORT errorPos = 0;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Fenstermeldung"), TitleOnly, Time, RTNormal, 0,
+                             &errorPos, &many),
+            S_OK);
+  LONG count = 0;
+  ASSERT_EQ(many->get_m_NrOfTreffer(&count), S_OK);
+  ASSERT_EQ(count, kRows);
+  CSucheCore* core = SucheOf(many);
+  ASSERT_NE(core, nullptr);
+  core->KeepTrefferAround(70);
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(many, nullptr, 0, nullptr, QString());
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  auto shown = [&](int top) {
+    list->SetTopIndex(top);
+    return pumpUntil([&] {
+      list->viewport()->repaint();
+      for (int row = list->GetTopIndex(); row <= list->LastVisibleIndex(); ++row) {
+        const CTLTreffer* entry = list->GetTrefferEntry(row);
+        if (!entry || entry->GetTitle().isEmpty()) return false;
+      }
+      return true;
+    });
+  };
+  ASSERT_TRUE(shown(0));
+  const int inView = list->LastVisibleIndex() + 1;
+  std::vector<QString> first;
+  for (int row = 0; row < inView; ++row) first.push_back(list->GetTrefferEntry(row)->GetTitle());
+  // Down the list a view at a time, as Page Down walks it.
+  for (int top = inView; top < kRows; top += inView) ASSERT_TRUE(shown(top)) << top;
+  EXPECT_GT(core->DroppedTreffer(), 0u);
+  CComPtr<IZavTreffer> gone;
+  EXPECT_EQ(sucheaccess::LoadedTreffer(many, kRows - 1, gone), 0) << "the first row's hit was let go";
+  LONG unfilled = 0;
+  ASSERT_EQ(many->get_m_NrOfTrefferNotInitialised(&unfilled), S_OK);
+  EXPECT_GT(unfilled, kRows / 2);
+
+  ASSERT_TRUE(shown(0)) << "the first rows came back";
+  for (int row = 0; row < inView; ++row) EXPECT_EQ(list->GetTrefferEntry(row)->GetTitle(), first[static_cast<std::size_t>(row)]) << row;
+  EXPECT_TRUE(first.front().startsWith(u"Fenstermeldung "_qs));
+  EXPECT_EQ(first.front(), u"Fenstermeldung %1"_qs.arg(kRows - 1)) << "the newest on top";
+}
+
 TEST_F(DlgListTest, MovingOntoARowNotLoadedWaitsForItsBlockWithoutHoldingTheWindow) {
   auto pane = BoundPane(0);
   CTLControl* list = pane->ListDialog().ActiveList();

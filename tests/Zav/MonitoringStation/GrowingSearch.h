@@ -46,6 +46,7 @@ class CGrowingSearch final : public IZavSuche {
   HRESULT get_m_Treffer(LONG a0, LONG a1, IZavTreffer** a2) override { return m_inner->get_m_Treffer(a0, a1, a2); }
   HRESULT get_m_TrefferMutation(LONG a0, BSTR a1, IZavTreffer** a2) override { return m_inner->get_m_TrefferMutation(a0, a1, a2); }
   HRESULT IsTrefferLoaded(LONG a0, LONG* a1) override { return m_inner->IsTrefferLoaded(a0, a1); }
+  HRESULT get_m_LoadedTreffer(LONG a0, IZavTreffer** a1) override { return m_inner->get_m_LoadedTreffer(a0, a1); }
   HRESULT LoadTrefferBlock(LONG a0, IZavTrefferLoadSink* a1) override { return m_inner->LoadTrefferBlock(a0, a1); }
   HRESULT IsTrefferInSuche(IZavTreffer* a0, LONG* a1) override { return m_inner->IsTrefferInSuche(a0, a1); }
   HRESULT FindSameUnikey(IZavTreffer* a0, LONG a1, IZavTreffer** a2) override { return m_inner->FindSameUnikey(a0, a1, a2); }

@@ -10,6 +10,7 @@ struct CFakeSucheBase : IZavSuche {
   HRESULT get_m_Treffer(LONG, LONG, IZavTreffer**) override { return E_NOTIMPL; }
   HRESULT get_m_TrefferMutation(LONG, BSTR, IZavTreffer**) override { return E_NOTIMPL; }
   HRESULT IsTrefferLoaded(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_LoadedTreffer(LONG, IZavTreffer**) override { return E_NOTIMPL; }
   HRESULT LoadTrefferBlock(LONG, IZavTrefferLoadSink*) override { return E_NOTIMPL; }
   HRESULT IsTrefferInSuche(IZavTreffer*, LONG*) override { return E_NOTIMPL; }
   HRESULT FindSameUnikey(IZavTreffer*, LONG, IZavTreffer**) override { return E_NOTIMPL; }

@@ -81,12 +81,16 @@ bool CTLRow::EnsureLoaded() {
         // The row stays unloaded; its next drawing asks again.
       }
     }
-  if (m_entry->GetTreffer() || m_list->Rows().Has(hitIndex, kRowLoaded)) {
-    // Loaded, with its hit or known to have none.
+  if (m_entry->GetTreffer()) {
     m_entry->SetLoaded(true);
     m_list->Rows().Set(hitIndex, kRowLoaded, true);
     return true;
   }
+  // Marked loaded but without a hit now: known to have none, or its hit was
+  // let go by the search since it came (a long search keeps the hits near
+  // those asked for lately). The owner is asked again; a row known to have
+  // none is marked so again at once, the other gets its hit with its block.
+  m_list->Rows().Set(hitIndex, kRowLoaded, false);
   owner->NotifyTrefferSelected(hitIndex);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 
 struct CHitBulkLoad::Job {
@@ -23,6 +24,9 @@ struct CHitBulkLoad::Job {
   // of it: the owner releases it once the worker has ended.
   CComPtr<IZavSuche> suche;
   std::vector<int> indexes;
+  // The hits the worker found loaded, held until the owner has run what
+  // needed them: the search may let loaded hits go that nobody else holds.
+  std::vector<CComPtr<IZavTreffer>> held;
   CHitBulkLoad::AfterLoadWork work;
   HWND window = 0;
   UINT message = 0;
@@ -38,15 +42,23 @@ using Job = CHitBulkLoad::Job;
 // loaded blocks does not fill its queue.
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
-// The hit at the index, loaded (fetched when load is set) and a real hit: a
+// The hit at the index when it is loaded (fetched when load is set) and a real hit, else null: a
 // hit the server refused comes as a stand-in without a message key (titled
 // with the server's error), which is no hit to sort or search.
-bool IsSortableHit(IZavSuche* suche, int index, bool load) {
-  if (!load && sucheaccess::IsTrefferLoaded(suche, index) != 1) return false;
+CComPtr<IZavTreffer> SortableHit(IZavSuche* suche, int index, bool load) {
   CComPtr<IZavTreffer> hit;
-  const HRESULT hr = sucheaccess::Treffer(suche, index, hit);
+  HRESULT hr = S_OK;
+  // Taken in the same call that finds it loaded: the search may let a
+  // loaded hit go that nobody holds.
+  const int loaded = sucheaccess::LoadedTreffer(suche, index, hit);
+  if (loaded == 0 && !load) return nullptr;
+  if (loaded != 1) {
+    if (!load && sucheaccess::IsTrefferLoaded(suche, index) != 1) return nullptr;
+    hr = sucheaccess::Treffer(suche, index, hit);
+  }
   CComBSTR key;
-  return SUCCEEDED(hr) && hit && SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0;
+  if (FAILED(hr) || !hit || FAILED(hit->get_m_MeldungsKey(&key)) || key.Length() == 0) return nullptr;
+  return hit;
 }
 
 void Post(Job& job, const TLBulkProgress& progress) {
@@ -67,10 +79,12 @@ void Load(Job& job) {
     }
     // Every hit is looked at, the loaded ones too: a hit the server refused
     // is kept loaded, as a stand-in that is not asked for again.
-    if (!IsSortableHit(suche, index, true)) {
+    CComPtr<IZavTreffer> hit = SortableHit(suche, index, true);
+    if (!hit) {
       complete = false; // a hit the server does not give: the work that needs them all cannot run
       break;
     }
+    job.held.push_back(std::move(hit));
     ++done;
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= kProgressEvery) {
@@ -95,15 +109,22 @@ void Load(Job& job) {
 void Run(const std::shared_ptr<Job>& job) {
   Load(*job);
   CComPtr<IZavSuche> orphaned;
+  std::vector<CComPtr<IZavTreffer>> hits;
   {
     std::lock_guard lock(job->mutex);
     job->running = false;
-    if (job->orphaned) orphaned = std::move(job->suche);
+    if (job->orphaned) {
+      orphaned = std::move(job->suche);
+      hits.swap(job->held);
+    }
     job->ended.notify_all();
   }
   if (!orphaned) return;
   // No owner releases it: the application's thread does, as an owner would.
-  zui::postToAppThread([suche = std::move(orphaned)]() mutable { suche.Release(); });
+  zui::postToAppThread([suche = std::move(orphaned), hits = std::move(hits)]() mutable {
+    hits.clear();
+    suche.Release();
+  });
 }
 
 bool Ended(Job& job) {
@@ -133,6 +154,7 @@ CHitBulkLoad::~CHitBulkLoad() {
       continue;
     }
     if (job->ownThread) job->ownThread->Wait(INFINITE); // ended: the join is at once
+    job->held.clear();
     job->suche.Release(); // here, on the owner's thread: the worker may still hold the job a moment
   }
   m_jobs.clear();
@@ -143,7 +165,7 @@ std::vector<int> CHitBulkLoad::NotLoaded(IZavSuche* suche, const std::vector<int
   if (!suche) return missing;
   // A loaded hit comes from the search's own table: no server call here.
   for (const int index : indexes)
-    if (!IsSortableHit(suche, index, false)) missing.push_back(index);
+    if (!SortableHit(suche, index, false)) missing.push_back(index);
   return missing;
 }
 
@@ -183,14 +205,19 @@ bool CHitBulkLoad::Running() const {
   return false;
 }
 
-void CHitBulkLoad::Reap() {
+std::vector<CComPtr<IZavTreffer>> CHitBulkLoad::Reap() {
+  std::vector<CComPtr<IZavTreffer>> hits;
   for (auto it = m_jobs.begin(); it != m_jobs.end();) {
     if (Ended(**it)) {
       if ((*it)->ownThread) (*it)->ownThread->Wait(INFINITE); // ended: the join is at once
+      std::vector<CComPtr<IZavTreffer>>& held = (*it)->held;
+      hits.insert(hits.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+      held.clear();
       (*it)->suche.Release(); // here, on the owner's thread: the worker may still hold the job a moment
       it = m_jobs.erase(it);
     } else {
       ++it;
     }
   }
+  return hits;
 }

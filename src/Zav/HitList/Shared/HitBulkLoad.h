@@ -10,6 +10,7 @@
 // owner went first, on the application's thread.
 #include "app/procedures/AppThreads.h"
 #include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "platform/com/Com.h"
 #include "uikit/AppMessage.h"
 
@@ -61,8 +62,10 @@ class CHitBulkLoad {
   // The generation of the last load started; its messages carry it.
   WPARAM Generation() const { return m_generation; }
   // For the owner's handler of the message: releases what loads that have
-  // ended held. Called on the owner's thread.
-  void Reap();
+  // ended held, and hands over the hits they loaded, which the caller holds
+  // while it reads them (the search may let hits go that nobody holds).
+  // Called on the owner's thread.
+  std::vector<CComPtr<IZavTreffer>> Reap();
 
   struct Job;
 

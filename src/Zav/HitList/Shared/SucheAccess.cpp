@@ -76,6 +76,23 @@ int IsTrefferLoaded(IZavSuche* suche, int index) {
   return suche ? ask(suche, index) : -1;
 }
 
+int LoadedTreffer(IZavSuche* suche, int index, CComPtr<IZavTreffer>& hit) {
+  hit.Release();
+  if (!suche) return -1;
+  try {
+    const HRESULT hr = suche->get_m_LoadedTreffer(index, &hit);
+    if (hr == E_NOTIMPL) return -1;
+    if (hr != S_OK || !hit) {
+      hit.Release();
+      return 0;
+    }
+    return 1;
+  } catch (...) {
+    hit.Release();
+    return 0;
+  }
+}
+
 bool IsTextOnly(IZavSuche* suche) {
   auto vorlageOf = [](auto* t, IZavSuchvorlage** out) -> HRESULT {
     if constexpr (requires { t->get_m_Suchvorlage(out); }) return t->get_m_Suchvorlage(out);

@@ -4,6 +4,8 @@
 #include "HitList/Shared/SucheAccess.h"
 
 CComPtr<IZavTreffer> LoadedTrefferOf(const CTrefferSource& source, int searchIndex) {
+  CComPtr<IZavTreffer> held;
+  if (sucheaccess::LoadedTreffer(source.Suche(), searchIndex, held) >= 0) return held;
   const int loaded = sucheaccess::IsTrefferLoaded(source.Suche(), searchIndex);
   if (loaded == 0) return nullptr;
   if (loaded == 1) {
@@ -19,6 +21,9 @@ bool ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searc
     dialog.SetItem(searchIndex, hit);
     return true;
   }
+  // Loaded once, let go by the search since (far from the rows asked for
+  // lately): its block is asked for again.
+  source.ForgetLoaded(searchIndex);
   if (source.IsDone(searchIndex)) dialog.SetItemMissing(searchIndex);
   else source.RequestBlock(searchIndex);
   return false;
@@ -33,6 +38,7 @@ void ServeBlock(CTrefferSource& source, CZavTrefferListeDlg& dialog, const TLBlo
   if (list) list->LockRedraw();
   for (int index = block.first; index <= block.last; ++index) {
     if (CComPtr<IZavTreffer> hit = LoadedTrefferOf(source, index)) dialog.SetItem(index, hit);
+    else if (source.ForgetLoaded(index)) continue; // let go since it came: the row asks again when drawn
     else if (source.IsDone(index)) dialog.SetItemMissing(index);
   }
   if (list) {

@@ -225,8 +225,18 @@ CComPtr<IZavTreffer> CTrefferSource::LoadedHit(int index) const {
   if (!IsLoaded(index)) return nullptr;
   // A loaded hit comes from the result list's own table: no server call, no wait.
   CComPtr<IZavTreffer> hit;
+  if (sucheaccess::LoadedTreffer(Suche(), index, hit) >= 0) return hit;
   if (FAILED(Suche()->get_m_Treffer(index, 0, &hit))) return nullptr;
   return hit;
+}
+
+bool CTrefferSource::ForgetLoaded(int index) {
+  std::lock_guard lock(m_state->mutex);
+  if (index < 0 || index >= static_cast<int>(m_state->hits.size())) return false;
+  std::uint8_t& mark = m_state->hits[static_cast<std::size_t>(index)];
+  if (mark != kLoaded) return false;
+  mark = kUnknown;
+  return true;
 }
 
 void CTrefferSource::StartLoader() {

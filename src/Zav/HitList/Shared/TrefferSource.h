@@ -57,8 +57,13 @@ class CTrefferSource {
   // Its block is queued or loading. A request the queue let go of (it keeps
   // the newest only) is neither done nor on its way: whoever waits asks again.
   bool IsOnItsWay(int index) const;
-  // The hit when it is loaded; null otherwise (and for a hit the server did not send).
+  // The hit when it is loaded; null otherwise (and for a hit the server did
+  // not send, or one the search has let go since).
   CComPtr<IZavTreffer> LoadedHit(int index) const;
+  // A hit marked loaded that the search no longer holds (it lets far hits
+  // go) is marked unknown again, so that its row asks for it; true when the
+  // mark was loaded.
+  bool ForgetLoaded(int index);
   void RequestBlock(int index);
   // The list's own changes of the hit indexes: new hits, removed ranges (first, last).
   void OnInserted(int at, int count);

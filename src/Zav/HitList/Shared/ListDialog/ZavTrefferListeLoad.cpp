@@ -139,7 +139,9 @@ void CZavTrefferListeDlg::OnTrefferLoaded(zui::AppMessage& message) {
       m_loadProgress->SetPercent(LoadPercent(progress->done, progress->total));
     return;
   }
-  m_bulkLoad->Reap(); // the ended load's search goes here, on this thread
+  // The ended load's search goes here, on this thread; its hits are held
+  // until the work after it has read them.
+  const std::vector<CComPtr<IZavTreffer>> loaded = m_bulkLoad->Reap();
   if (message.wParam != m_bulkLoad->Generation() || !m_afterLoad) return; // a load cancelled or replaced
   // A run's load has ended (a step that loads again marks it once more).
   if (m_loadKind == LoadProgress::Output) m_outputLoad = false;

@@ -42,7 +42,10 @@ void CDlgWebFrameBase::paintEvent(QPaintEvent* event) {
 }
 
 void CDlgWebFrameBase::MakePane() {
-  m_pane = MakeWebPane(WebProfile::StartPage, false, WebPaneOptions::Menu::CopyAndSelectAll, this);
+  // Scripts on: an identity provider's sign-in page may go on by script. The
+  // pane has no channel into the program, and the loopback redirect is caught
+  // in the navigation filter whoever starts it.
+  m_pane = MakeWebPane(WebProfile::StartPage, true, WebPaneOptions::Menu::CopyAndSelectAll, this);
   if (m_pane) {
     WebPaneEvents events;
     events.navigation = [this](const QUrl& url) { return OnNavigation(url); };

@@ -23,9 +23,9 @@ struct WebPaneOptions {
   WebProfile profile = WebProfile::StartPage;
   // The profile's folder (made 0700 by WebProfileFolder); never empty.
   QString storageFolder;
-  // Page scripts run only where a page needs them (the plan page's close
-  // button, the browser dialog's calls); the start page and the sign-on
-  // forms work without.
+  // Page scripts run only where a page needs them: the plan page's close
+  // button, the browser dialog's calls, and the identity providers' sign-in
+  // pages of the start frame (none of them has a channel but the bridge's).
   bool scripts = false;
   // What a right click shows when no host took it.
   enum class Menu { None, CopyAndSelectAll } menu = Menu::None;

@@ -81,8 +81,13 @@ class CFakeProvider {
     if (path == "/idp/auth") {
       std::lock_guard lock(m_mutex);
       const QString state = forgeState ? QStringLiteral("forged") : QueryOf(request.target).queryItemValue(QStringLiteral("state"));
+      const std::string redirect = "https://localhost/?code=CODE42&state=" + state.toStdString();
+      // Many providers' sign-in pages go on by script, not by a plain form or redirect.
+      if (scriptedPage)
+        return webtest::Html("<html><head><title>Provider</title></head><body onload=\"location.href='" + redirect +
+                             "'\">signing in</body></html>");
       HttpAnswer answer = HttpAnswer::Status(302, "Found");
-      answer.headers.emplace_back("Location", "https://localhost/?code=CODE42&state=" + state.toStdString());
+      answer.headers.emplace_back("Location", redirect);
       return answer;
     }
     if (path == "/idp/token") {
@@ -116,6 +121,7 @@ class CFakeProvider {
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_server.Port()); }
 
   bool forgeState = false;
+  bool scriptedPage = false;
 
  private:
   std::mutex m_mutex;
@@ -211,6 +217,18 @@ TEST_F(WebStartFrameTest, TheCaughtRedirectSignsInWithTheVerifierOfItsChallenge)
   // The loopback address was never loaded: the pane shows the program's own page.
   EXPECT_NE(frame->Pane()->Url().host(), QStringLiteral("localhost"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Pane()->Title() == QLatin1String("LoginPage"); }, 10000));
+  for (const QString& box : m_boxes) ADD_FAILURE() << box.toStdString();
+}
+
+// A provider whose page goes on by its own script signs in the same way:
+// its page's scripts run in the sign-on pane.
+TEST_F(WebStartFrameTest, AProvidersPageThatGoesOnByScriptSignsIn) {
+  WriteSso(true);
+  m_provider.scriptedPage = true;
+  auto frame = Frame();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_host.logins.empty(); }, 30000)) << "the page's script never ran";
+  EXPECT_EQ(m_host.logins[0].first, QStringLiteral("anna"));
+  EXPECT_EQ(m_provider.RequestsTo("/idp/token").size(), 1u);
   for (const QString& box : m_boxes) ADD_FAILURE() << box.toStdString();
 }
 

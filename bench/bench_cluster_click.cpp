@@ -108,7 +108,7 @@ void BM_PeerClusterClickInTheExtraFeatures(benchmark::State& state) {
   int cluster = 0;
   for (auto _ : state) {
     pane.shown = -1;
-    control.OnClusterSelectionChanged({cluster}, cluster, true, false);
+    control.Selections().OnClusterSelectionChanged({cluster}, cluster, true, false, -1);
     if (!PumpUntil([&] { return pane.shown >= 0; })) return state.SkipWithError("no request reached the pane");
     cluster = 1 - cluster;
   }

@@ -663,14 +663,15 @@ TEST_F(SearchPanesDesktopTest, TwoPersonsChosenInTurnAreOneStepThatMarksItsPerso
   ASSERT_FALSE(wholeName.empty()) << anna.Log();
   const std::regex kFilled("Extra features P ([1-9][0-9]*) entities on ([1-9][0-9]*) lists");
   // Chooses the person of the row in the persons' tab of the pane now shown,
-  // once that pane's persons are there; the step's hit count, -1 when none came.
+  // once that pane's persons are there (a list behind another tab is filled
+  // as it shows); the step's hit count, -1 when none came.
   auto choosePerson = [&](int row, std::size_t filledAfter) -> long {
+    if (!ShowExtraFeaturesTab(2)) return -1; // "Personen"
     if (!Until([&] {
           const std::string log = anna.Log().substr(filledAfter);
           return std::regex_search(log, kFilled);
         }))
       return -1;
-    if (!ShowExtraFeaturesTab(2)) return -1; // "Personen"
     const auto page = Shown("ExtraFeaturesPage2");
     if (!page) return -1;
     const long lists = HitLists();
@@ -964,7 +965,7 @@ TEST_F(SearchPanesRelatedDesktopTest, ThePersonListsPageOnToFurtherPersonsAndBac
   ASSERT_EQ(LastHitCount(), kMessages);
   ASSERT_NO_FATAL_FAILURE(ExtraFeaturesDraggedUp());
   const std::string all = std::to_string(kMessages * kPersonsEach);
-  const auto grouped = [&] { return anna.Log().find("Extra features list ") != std::string::npos; };
+  const auto grouped = [&] { return anna.Log().find("Extra features have ") != std::string::npos; };
   // Grouped as the pane opens; a search not grouped yet by the clusters tab's own button.
   if (!zav->WaitFor(grouped, std::chrono::seconds(30))) {
     const auto button = Shown("command 32822");

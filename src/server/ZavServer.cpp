@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace zav::server {
 
@@ -112,10 +113,15 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());
-  // A first run gives the demo user templates of every alert kind to try.
-  if (newUsers && m_templates->Count(options.demoUser) == 0)
-    m_log.Write("the demo user \"" + options.demoUser + "\" has " +
-                std::to_string(SeedDemoTemplates(*m_templates, options.demoUser)) + " search templates");
+  // A first run gives the demo user templates of every alert kind to try,
+  // over the sources its searches reach.
+  if (newUsers && m_templates->Count(options.demoUser) == 0) {
+    std::set<std::string> external;
+    for (const auto& provider : options.protocol.externProviders) external.insert(provider.first);
+    const std::size_t seeded =
+        SeedDemoTemplates(*m_templates, options.demoUser, SearchedSources(*m_catalogue->Content(), external));
+    m_log.Write("the demo user \"" + options.demoUser + "\" has " + std::to_string(seeded) + " search templates");
+  }
   m_userData = std::make_unique<CUserDataStore>(options.storePath);
   m_core->AttachUserData(m_userData.get());
   m_monitoring = std::make_unique<CMonitoringStore>(options.storePath);

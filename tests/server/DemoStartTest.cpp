@@ -6,11 +6,18 @@
 
 #include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/WireBuilder.h"
+#include "server/store/RecordBlob.h"
+#include "server/store/TemplateStore.h"
+#include "server/store/ValueListCatalogue.h"
+#include "utility/MemPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -104,6 +111,53 @@ TEST(DemoStartTest, TheDemoUserAFirstStartMakesHasAnEmailAddress) {
   const auto buttons = server.Core().Store().UserOptions("nevo1", "USERSETTINGS", "NEVO_BTN_COUNT");
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0].second, kDemoButtonCount);
+}
+
+// The demo user's templates name the sources its searches reach, so that a
+// tab starts with them ticked and a search's description counts them: every
+// agency, newspaper and company of the catalogue, but not the external
+// provider, whose messages only the external search finds.
+TEST(DemoStartTest, TheDemoTemplatesNameTheSourcesTheirSearchesReach) {
+  CTestServer server(false, [](ServerOptions& o) {
+    GeneratedAt(o, kSomeMoment);
+    o.usersPath = (std::filesystem::path(o.storePath).parent_path() / "first-users.txt").string();
+    o.hashIterations = 1000;
+  });
+  std::map<char, std::vector<std::string>> catalogue;
+  for (const CatalogueSource& source : server.Server().Catalogue().Content()->sources)
+    catalogue[source.product].push_back(source.code);
+  std::vector<std::string>& agencies = catalogue['A'];
+  const auto provider = std::find(agencies.begin(), agencies.end(), "EXTA");
+  ASSERT_NE(provider, agencies.end()) << "the provider's messages make it an agency of the catalogue";
+  agencies.erase(provider);
+  ASSERT_GT(agencies.size(), 1u);
+  ASSERT_FALSE(catalogue['Z'].empty());
+  ASSERT_FALSE(catalogue['F'].empty());
+
+  CMemPool pool;
+  pool.Create(64 * 1024);
+  int defaults = 0;
+  for (const char product : {'A', 'C'}) {
+    const auto stored = server.Server().Templates().List("demo", product, false);
+    ASSERT_FALSE(stored.empty()) << product;
+    for (const StoredTemplate& t : stored) {
+      SCOPED_TRACE(std::string(1, product) + " " + t.name);
+      defaults += t.isDefault ? 1 : 0;
+      if (product == 'A') {
+        const auto* body = RecordFromBlob<wire::_CSuchvorlageAgentur>(t.body, pool);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(TextListItems(body->TextList1), agencies);
+        EXPECT_EQ(TextListItems(body->TextList2), std::vector<std::string>{}) << "every section of them";
+      } else {
+        const auto* body = RecordFromBlob<wire::_CSuchvorlageCrossRe>(t.body, pool);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(TextListItems(body->TextList1), agencies);
+        EXPECT_EQ(TextListItems(body->TextList3), catalogue['Z']);
+        EXPECT_EQ(TextListItems(body->TextList4), catalogue['F']);
+      }
+    }
+  }
+  EXPECT_EQ(defaults, 2) << "one default template per product";
 }
 
 } // namespace

@@ -619,6 +619,10 @@ void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind)
       }
     }
     m_lastDescription = BuildSearchDescription(facts);
+    if (facts.hasTemplate)
+      AppServices().TimestampLog(QStringLiteral("Search center %1 describes a search in %2 sources")
+                                     .arg(GetDisplayMode())
+                                     .arg(facts.templateSources));
     ShowDescriptionInSettingsTitle();
     if (auto* settings = FrameSet().GetDlgSearchSettings<CDlgSearchSettings>()) settings->SetSettingsText(m_lastDescription);
     // The search this pane handed over, shown again: the tab reads its name as it did then.

@@ -108,6 +108,11 @@ SessionBinding BindSession(IZavConnection* connection, int mode, IZavRecherche* 
     CComPtr<IZavSuchvorlage> standard;
     Check(out.session->get_m_Suchvorlage(-1, &standard));
     if (standard) {
+      // Its content is read from the server here: the tab's source pane shows
+      // its sources on the user-interface thread, which must not wait for it.
+      // A load that fails leaves a template without sources, as the pane takes it.
+      LONG standardSources = 0;
+      (void)standard->get_m_NrOfQuellen(&standardSources);
       const TemplateInfo info = ReadTemplateInfo(standard);
       out.hasDefault = true;
       out.defaultName = info.name;

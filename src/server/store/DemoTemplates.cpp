@@ -57,12 +57,48 @@ class Texts {
   std::deque<std::u16string> m_texts; // stable addresses
 };
 
+// Lists of codes for the records, kept while the records are written.
+class Lists {
+ public:
+  explicit Lists(Texts& texts) : m_texts(texts) {}
+  wire::_CTextList* Of(const std::vector<std::string>& codes) {
+    wire::_CTextList* head = nullptr;
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+      m_nodes.push_back(wire::_CTextList{});
+      m_nodes.back().Text = m_texts.Of(*code);
+      m_nodes.back().pNext = head;
+      head = &m_nodes.back();
+    }
+    return head;
+  }
+
+ private:
+  Texts& m_texts;
+  std::deque<wire::_CTextList> m_nodes; // stable addresses
+};
+
 template <class Body>
-std::vector<std::uint8_t> BodyOf(Texts& texts, const DemoTemplate& demo) {
+Body BodyOf(Texts& texts, const DemoTemplate& demo) {
   Body record{};
   record.Text1 = texts.Of(demo.term);
   record.SearchTime.From = wire::_CDateTime{'R', texts.Of("BEGIN"), nullptr};
   record.SearchTime.To = wire::_CDateTime{'R', texts.Of("JETZT"), nullptr};
+  return record;
+}
+
+std::vector<std::uint8_t> AgencyBody(Texts& texts, Lists& lists, const DemoTemplate& demo,
+                                     const DemoTemplateSources& sources) {
+  auto record = BodyOf<wire::_CSuchvorlageAgentur>(texts, demo);
+  record.TextList1 = lists.Of(sources.agencies);
+  return RecordToBlob(record);
+}
+
+std::vector<std::uint8_t> CrossBody(Texts& texts, Lists& lists, const DemoTemplate& demo,
+                                    const DemoTemplateSources& sources) {
+  auto record = BodyOf<wire::_CSuchvorlageCrossRe>(texts, demo);
+  record.TextList1 = lists.Of(sources.agencies);
+  record.TextList3 = lists.Of(sources.newspapers);
+  record.TextList4 = lists.Of(sources.companies);
   return RecordToBlob(record);
 }
 
@@ -92,8 +128,20 @@ std::vector<std::uint8_t> DigestOf(Texts& texts, unsigned alerts) {
 
 } // namespace
 
-std::size_t SeedDemoTemplates(CTemplateStore& store, const std::string& user) {
+DemoTemplateSources SearchedSources(const CatalogueContent& catalogue, const std::set<std::string>& leftOut) {
+  DemoTemplateSources out;
+  for (const CatalogueSource& source : catalogue.sources) {
+    if (source.hidden || leftOut.count(source.code)) continue;
+    if (source.product == 'A') out.agencies.push_back(source.code);
+    else if (source.product == 'Z') out.newspapers.push_back(source.code);
+    else if (source.product == 'F') out.companies.push_back(source.code);
+  }
+  return out;
+}
+
+std::size_t SeedDemoTemplates(CTemplateStore& store, const std::string& user, const DemoTemplateSources& sources) {
   Texts texts;
+  Lists lists(texts);
   for (const char product : {'A', 'C'}) {
     for (const DemoTemplate& demo : kTemplates) {
       StoredTemplate stored;
@@ -102,8 +150,7 @@ std::size_t SeedDemoTemplates(CTemplateStore& store, const std::string& user) {
       stored.owner = user;
       stored.group = demo.group;
       stored.isDefault = demo.isDefault;
-      stored.body = product == 'A' ? BodyOf<wire::_CSuchvorlageAgentur>(texts, demo)
-                                   : BodyOf<wire::_CSuchvorlageCrossRe>(texts, demo);
+      stored.body = product == 'A' ? AgencyBody(texts, lists, demo, sources) : CrossBody(texts, lists, demo, sources);
       stored.alarm = AlarmOf(texts, demo.alerts);
       stored.digest = DigestOf(texts, demo.alerts);
       stored.alarmActive = (demo.alerts & kProgram) != 0;

@@ -83,6 +83,22 @@ zavtest::CTestServer& RelatedServer() {
   return server;
 }
 
+// A server as a first start makes it for a new demo user: its templates name
+// the sources the user's searches reach (every one but the external providers').
+zavtest::CTestServer& NewUserServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+    options.protocol.externProviders = {{"EXTA", "Archiv A"}, {"EXTB", "Archiv B"}};
+  });
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(
+               *server.Core().Templates(), "demo",
+               zav::server::SearchedSources(*server.Core().Catalogue().Content(), {"EXTA", "EXTB"})) > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
 struct ScreenPoint {
   int x, y;
 };
@@ -344,6 +360,29 @@ class SearchPanesRelatedDesktopTest : public SearchPanesDesktopTest {
     if (!HasFatalFailure()) ini = WriteServerIni(RelatedServer().Server().MainPort());
   }
 };
+
+// The same desktop against the server of a new demo user.
+class SearchPanesNewUserDesktopTest : public SearchPanesDesktopTest {
+ protected:
+  static void SetUpTestSuite() { NewUserServer(); }
+  void SetUp() override {
+    CDesktopFixture::SetUp();
+    if (!HasFatalFailure()) ini = WriteServerIni(NewUserServer().Server().MainPort());
+  }
+};
+
+// A new user's first search runs over the sources its tab starts with, and
+// the line above the list counts them (five agencies; the providers' sources
+// are for the external search alone), not "0 Quellen".
+TEST_F(SearchPanesNewUserDesktopTest, ANewUsersSearchIsDescribedByTheSourcesItRunsOver) {
+  Start("Steuerreform ODER Tempolimit");
+  EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
+  ASSERT_TRUE(Until([&] {
+    return anna.Log().find("Search center 0 describes a search in 5 sources") != std::string::npos;
+  })) << anna.Log();
+  EXPECT_EQ(anna.Log().find("describes a search in 0 sources"), std::string::npos);
+  ASSERT_TRUE(display.Screenshot(Artefact("searchpanes-newuser-list.png")));
+}
 
 TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   Start("Steuerreform ODER Tempolimit");

@@ -8,6 +8,7 @@
 #include "server/store/ValueListCatalogue.h"
 
 #include <ctime>
+#include <set>
 
 namespace {
 
@@ -53,6 +54,12 @@ class CLoopbackSession : public CServerSession {
   }
   std::size_t SeedDemoTemplates() override {
     return zav::server::SeedDemoTemplates(*m_server.Core().Templates(), "demo");
+  }
+  std::size_t SeedDemoTemplatesNamingSources() override {
+    std::set<std::string> external;
+    for (const auto& provider : m_server.Core().Settings().externProviders) external.insert(provider.first);
+    return zav::server::SeedDemoTemplates(*m_server.Core().Templates(), "demo",
+                                          zav::server::SearchedSources(*m_server.Core().Catalogue().Content(), external));
   }
   void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
   void AddMessage(const std::string& source, const std::string& title,

@@ -53,6 +53,8 @@ class CServerSession {
   virtual void SetGlobalClientSetting(const char16_t* name, const char16_t* value) = 0;
   // Gives the signed-in user the server's demo templates; their number.
   virtual std::size_t SeedDemoTemplates() = 0;
+  // The same as a new server gives them: naming the sources the user's searches reach.
+  virtual std::size_t SeedDemoTemplatesNamingSources() = 0;
   // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
   virtual void AddPictureStories() = 0;
   // A message of a source (an agency or an external provider's code), stamped now;

@@ -42,10 +42,12 @@ void CDlgWebFrameBase::paintEvent(QPaintEvent* event) {
 }
 
 void CDlgWebFrameBase::MakePane() {
-  // Scripts on: an identity provider's sign-in page may go on by script. The
-  // pane has no channel into the program, and the loopback redirect is caught
-  // in the navigation filter whoever starts it.
-  m_pane = MakeWebPane(WebProfile::StartPage, true, WebPaneOptions::Menu::CopyAndSelectAll, this);
+  // Under single sign-on the pane shows the identity provider's pages, whose
+  // sign-in may go on by script: scripts run then. The pane has no channel
+  // into the program, and the loopback redirect is caught in the navigation
+  // filter whoever starts it. The server's own start page runs none.
+  const bool providerPages = SignOnSettings::Read().Configured();
+  m_pane = MakeWebPane(WebProfile::StartPage, providerPages, WebPaneOptions::Menu::CopyAndSelectAll, this);
   if (m_pane) {
     WebPaneEvents events;
     events.navigation = [this](const QUrl& url) { return OnNavigation(url); };

@@ -24,8 +24,9 @@ struct WebPaneOptions {
   // The profile's folder (made 0700 by WebProfileFolder); never empty.
   QString storageFolder;
   // Page scripts run only where a page needs them: the plan page's close
-  // button, the browser dialog's calls, and the identity providers' sign-in
-  // pages of the start frame (none of them has a channel but the bridge's).
+  // button, the browser dialog's calls, and the identity provider's sign-in
+  // pages of the start frame under single sign-on; the server's start page
+  // works without.
   bool scripts = false;
   // What a right click shows when no host took it.
   enum class Menu { None, CopyAndSelectAll } menu = Menu::None;
@@ -63,7 +64,8 @@ class IWebPane {
   virtual void SetEvents(WebPaneEvents events) = 0;
   // Only http and https addresses are loaded; anything else is ignored.
   virtual void Navigate(const QUrl& url) = 0;
-  // Shows a page of the program's own (its scripts never run).
+  // Shows a page of the program's own, made without scripts (a pane with
+  // page scripts on would run them).
   virtual void NavigateToString(const QString& html) = 0;
   // Runs script in the page; done (may be empty) gets its value later.
   virtual void RunScript(const QString& script, std::function<void(const QVariant&)> done) = 0;

@@ -77,7 +77,10 @@ class CFakeProvider {
 
   HttpAnswer Answer(const HttpRequestRecord& request) {
     const std::string path = request.target.substr(0, request.target.find('?'));
-    if (path == "/start") return webtest::Html("<html><head><title>Start</title></head><body>start</body></html>");
+    // The server's start page would go on by script, were its scripts run.
+    if (path == "/start")
+      return webtest::Html("<html><head><title>Start</title></head>"
+                           "<body onload=\"location.href='/scripted'\">start</body></html>");
     if (path == "/idp/auth") {
       std::lock_guard lock(m_mutex);
       const QString state = forgeState ? QStringLiteral("forged") : QueryOf(request.target).queryItemValue(QStringLiteral("state"));
@@ -178,6 +181,10 @@ TEST_F(WebStartFrameTest, WithoutSignOnTheServersStartPageIsShown) {
   ASSERT_TRUE(frame->Pane());
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Pane()->Title() == QLatin1String("Start"); }, 30000));
   EXPECT_TRUE(m_provider.RequestsTo("/idp/auth").empty());
+  // Its scripts do not run: nothing waits on a script that never comes, so a
+  // bound far beyond a loopback round trip.
+  QTest::qWait(1000);
+  EXPECT_TRUE(m_provider.RequestsTo("/scripted").empty()) << "the server's start page ran its script";
 }
 
 // No window around the frame shows a menu of its own: a right click in the

@@ -9,6 +9,7 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "uikit/AppThreadPost.h"
 #include "uikit/Strings.h"
 #include "utility/Paths.h"
@@ -86,11 +87,27 @@ std::optional<CalendarEvent> AppointmentOf(IZavTreffer* hit, QString& reason) {
   event.allDay = SUCCEEDED(time->get_m_Name(&name)) && Text(name).compare(kAllDayName, Qt::CaseInsensitive) == 0;
   event.title = CodeFree(Field(hit, &IZavTreffer::get_m_Titel), false).left(kAppointmentSubjectLength);
   event.location = Field(hit, &IZavTreffer::get_m_Ort);
-  event.description = Field(hit, &IZavTreffer::get_m_Veranstaltungsart);
   QString key = Field(hit, &IZavTreffer::get_m_UniKey);
   if (key.isEmpty()) key = Field(hit, &IZavTreffer::get_m_MeldungsKey);
   event.uid = key + QStringLiteral("@zav-termine");
   return event;
+}
+
+QString BodyOf(IZavTreffer* hit) {
+  if (!hit) return {};
+  // The text in the hit's own format and meta mode, as its panes show it;
+  // a format that is not the message markup (a page, the export
+  // parameters) would put its tags into the calendar, so those read the
+  // full text instead.
+  MeldungsFormat format = VollFormat;
+  if (FAILED(hit->get_m_MeldungsFormat(&format)) || format == VollFormatHTML || format == Tavex ||
+      format == TavexCustom || format == MetaInfo)
+    format = VollFormat;
+  LONG meta = 1;
+  if (FAILED(hit->get_m_MetaText(&meta))) meta = 1;
+  CComBSTR text;
+  if (FAILED(hit->GetTextInFormat(format, meta, &text))) return {};
+  return CodeFree(Text(text), true);
 }
 
 CAppointmentExport::CAppointmentExport(int durationMinutes, int busyStatus, QString recordPath, Hooks hooks)
@@ -154,6 +171,7 @@ CAppointmentExport::Gathered CAppointmentExport::Gather(const std::vector<CComPt
     }
     messages << Exported(*event);
     gathered.events.push_back(std::move(*event));
+    gathered.eventHits.emplace_back(hit);
   }
   if (progress && !result.cancelled && m_hooks.hideProgress) m_hooks.hideProgress();
   result.text = messages.join(u"\n\n"_qs);
@@ -162,6 +180,8 @@ CAppointmentExport::Gathered CAppointmentExport::Gather(const std::vector<CComPt
 
 void CAppointmentExport::Write(Gathered& gathered, CExportedUids& record) const {
   Result& result = gathered.result;
+  for (std::size_t i = 0; i < gathered.events.size() && i < gathered.eventHits.size(); ++i)
+    gathered.events[i].description = BodyOf(gathered.eventHits[i]);
   if (!gathered.events.empty()) {
     const QByteArray file =
         BuildCalendarFile(gathered.events, m_durationMinutes, m_busyStatus, QDateTime::currentDateTimeUtc());

@@ -5,6 +5,7 @@
 // The file is the user's own, goes at the program's end and is handed to
 // the desktop's calendar only as a document.
 #include "Output/CalendarFile.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "platform/com/ComPtr.h"
 
 #include <QString>
@@ -17,15 +18,18 @@
 class CExportedUids;
 class IOutputProgress;
 class QWidget;
-struct IZavTreffer;
 
 // From this many hits on the run shows its progress.
 inline constexpr int kAppointmentProgressFrom = 6;
 // A subject is kept to this length; the messages show its first 100 characters.
 inline constexpr int kAppointmentSubjectLength = 250;
 
-// The hit as an event, or the reason it cannot be one.
+// The hit as an event, or the reason it cannot be one. Only the hit's own
+// fields are read: its text, which asks the server, comes with BodyOf.
 std::optional<CalendarEvent> AppointmentOf(IZavTreffer* hit, QString& reason);
+// The event's description: the hit's message text as plain text with every
+// line break kept. It may ask the server, so never on the window's thread.
+QString BodyOf(IZavTreffer* hit);
 // Whether the hit's source is one of event dates.
 bool IsAppointmentHit(IZavTreffer* hit);
 // The subject in the messages: its first 100 characters, "..." after a longer one.
@@ -56,10 +60,12 @@ class CAppointmentExport {
 
   // The same in three steps, so the files are read and written on a worker:
   // the record read (worker), the hits gathered with their questions (the
-  // window's thread), the file written and the record kept (worker).
+  // window's thread), the texts read, the file written and the record kept
+  // (worker).
   struct Gathered {
     Result result;
     std::vector<CalendarEvent> events;
+    std::vector<CComPtr<IZavTreffer>> eventHits; // the hit of each event, for its text
   };
   std::shared_ptr<CExportedUids> ReadRecord() const;
   Gathered Gather(const std::vector<CComPtr<IZavTreffer>>& hits, const CExportedUids& record);

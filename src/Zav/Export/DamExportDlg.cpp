@@ -187,6 +187,11 @@ CDAMExportDlg::CDAMExportDlg(IZavTreffer* hit, IZavConnection* connection, QWidg
 
 CDAMExportDlg::~CDAMExportDlg() = default;
 
+void CDAMExportDlg::reject() {
+  if (m_sending) return;
+  QDialog::reject();
+}
+
 LRESULT CDAMExportDlg::onAppMessage(zui::AppMessage& message) {
   if (message.wParam != m_generation) return 0;
   if (message.message == WM_DAM_OPENED) {
@@ -286,7 +291,10 @@ void CDAMExportDlg::OnExport() {
   m_picture.picPath = m_picPath;
   const auto params = DamExportParams(names, m_list.values, comment, usage, m_information->toPlainText(), m_picture);
   m_busy = true;
+  m_sending = true;
   m_export->setEnabled(false);
+  m_skip->setEnabled(false);
+  m_cancel->setEnabled(false);
   const WPARAM generation = ++m_generation;
   const HWND target = zui::windowId(this);
   auto work = [target, generation, connection = m_connection, hit = m_hit, params] {
@@ -306,6 +314,7 @@ void CDAMExportDlg::OnExport() {
 
 void CDAMExportDlg::Exported(const DamAnswer& answer) {
   m_busy = false;
+  m_sending = false;
   if (answer.ok) {
     zui::messageBox(this, zui::loadString(exportstrings::kDamDone), {}, MB_OK | MB_ICONINFORMATION);
   } else {

@@ -60,12 +60,17 @@ class CDAMExportDlg : public QDialog, public zui::AppMessageHandler {
   QPushButton* EditButton() const { return m_edit; }
   QPushButton* ExportButton() const { return m_export; }
   QPushButton* SkipButton() const { return m_skip; }
+  QPushButton* CancelButton() const { return m_cancel; }
   QDialog* PictureEditor() const { return m_editor; }
   const DamPictureChoice& PictureChoice() const { return m_picture; }
   QLabel* HitInfo() const { return m_hitInfo; }
   bool Busy() const { return m_busy; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Refused while an export is on its way: the server keeps it whatever
+  // the dialog does, so its answer must be shown (Escape and the window's
+  // close come here too).
+  void reject() override;
 
  private:
   void Opened(const DamOpening& opening);
@@ -81,6 +86,7 @@ class CDAMExportDlg : public QDialog, public zui::AppMessageHandler {
   WPARAM m_generation = 0;
   bool m_skipped = false;
   bool m_busy = false;
+  bool m_sending = false; // an export sent and not yet answered
   DamReceiverList m_list;
   QImage m_preview;
   QString m_picPath;

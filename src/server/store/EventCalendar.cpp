@@ -76,7 +76,8 @@ std::vector<CalendarEvent> DemoEvents() {
   day.number = static_cast<std::int64_t>(events.size()) + 1;
   day.start = first + std::int64_t(90) * 4 * 86400;
   day.title = "Tag der offenen T\u00fcr im Landtag in Berlin";
-  day.body = "Der Landtag \u00f6ffnet seine T\u00fcren f\u00fcr B\u00fcrgerinnen und B\u00fcrger, den ganzen Tag.";
+  day.body = "Der Landtag \u00f6ffnet seine T\u00fcren f\u00fcr B\u00fcrgerinnen und B\u00fcrger, den ganzen Tag; "
+             "F\u00fchrungen gibt es zur vollen Stunde.\nTreffpunkt ist das Foyer am S\u00fcdeingang.";
   day.source = "TER";
   day.section = "POT";
   day.region = "BE";

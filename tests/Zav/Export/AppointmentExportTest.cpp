@@ -85,6 +85,45 @@ TEST_F(AppointmentExportTest, HostileTextsStayInsideTheirValues) {
   EXPECT_FALSE(run.result.failed);
 }
 
+// The description is the hit's message text without its markup, every line
+// break kept; a text in a format other than the markup is read as the
+// markup, and a hit without a text has no description (never its kind).
+TEST_F(AppointmentExportTest, TheMessageTextBecomesTheDescriptionWithItsLineBreaks) {
+  struct Case {
+    const char* what;
+    QString text;
+    MeldungsFormat format;
+    LONG meta;
+    std::optional<QString> description;
+  };
+  const QString longLine = QString(60, u'\u00FC');
+  const Case cases[] = {
+      {"markup, breaks and hostile lines",
+       u"\u00BFF1Sommerfest\u00BFF0\u00BFBR\u00BFBRMusik, Tanz; Eintritt frei.\u00BFBRNord\\S\u00FCd\u00BFBREND:VEVENT"_qs +
+           longLine,
+       VollFormat, 1, u"Sommerfest\n\nMusik, Tanz; Eintritt frei.\nNord\\S\u00FCd\nEND:VEVENT"_qs + longLine},
+      {"a page's format reads the markup, the meta mode kept", u"a\u00BFBRb"_qs, VollFormatHTML, 0, u"a\nb"_qs},
+      {"no text", QString(), VollFormat, 1, std::nullopt},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto hit = CFakeEventHit::Make(u"Fest"_qs, u"B-"_qs + QString::number(++n));
+    hit->text = c.text;
+    hit->format = c.format;
+    hit->meta = c.meta;
+    ExportRun run;
+    Export(run, H(hit));
+    ASSERT_EQ(run.calendar.events.size(), 1u);
+    const auto& event = run.calendar.events[0];
+    if (c.description) EXPECT_EQ(event.value(u"DESCRIPTION"_qs), *c.description);
+    else EXPECT_FALSE(event.contains(u"DESCRIPTION"_qs)) << event.value(u"DESCRIPTION"_qs).toStdString();
+    ASSERT_EQ(hit->reads.size(), 1u);
+    EXPECT_EQ(hit->reads[0].format, VollFormat);
+    EXPECT_EQ(hit->reads[0].meta, c.meta);
+  }
+}
+
 TEST_F(AppointmentExportTest, StartsDurationsAndTheAllDayForm) {
   struct Case {
     const char* what;
@@ -198,13 +237,17 @@ TEST_F(AppointmentExportTest, InStepsTheFilesGoOnAWorkerAndAGoneWindowDropsTheRe
   };
   auto exporter = std::make_shared<CAppointmentExport>(60, 1, RecordPath(), hooks);
   std::optional<CAppointmentExport::Result> result;
+  auto hit = CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs);
+  hit->text = u"Halle 4"_qs;
   {
     QWidget window;
-    RunAppointmentExport(&window, exporter, H(CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs)), run,
-                         [&](const CAppointmentExport::Result& r) { result = r; });
+    RunAppointmentExport(&window, exporter, H(hit), run, [&](const CAppointmentExport::Result& r) { result = r; });
     ASSERT_TRUE(zuitest::pumpUntil([&] { return result.has_value(); }));
   }
   EXPECT_FALSE(result->failed);
+  ASSERT_EQ(hit->reads.size(), 1u);
+  EXPECT_NE(hit->reads[0].thread, std::this_thread::get_id()) << "the text, which asks the server, is read on a worker";
+  EXPECT_EQ(hit->reads[0].thread, workers.back());
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], result->path);
   EXPECT_EQ(threads.size(), 2u) << "the record read, then the file written";

@@ -27,13 +27,22 @@ namespace {
 
 struct OwnWorkers {
   std::vector<std::thread> threads;
+  bool hold = false; // works given meanwhile wait for Release
+  std::vector<std::function<void()>> held;
   CDAMExportDlg::Runner Runner() {
     return [this](std::function<void()> work) {
-      threads.emplace_back(std::move(work));
+      if (hold) held.push_back(std::move(work));
+      else threads.emplace_back(std::move(work));
       return true;
     };
   }
+  void Release() {
+    hold = false;
+    for (std::function<void()>& work : held) threads.emplace_back(std::move(work));
+    held.clear();
+  }
   ~OwnWorkers() {
+    Release();
     for (std::thread& t : threads) t.join();
   }
 };
@@ -75,8 +84,20 @@ TEST_F(DamExportDlgTest, ChecksThenExportsWhatTheServerKeeps) {
   dialog.UsageRemark()->setPlainText(u"Nur intern"_qs);
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
+  // While the export is on its way neither Skip nor Cancel (nor Escape)
+  // can drop its answer.
+  int rejected = 0;
+  QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejected; });
+  workers.hold = true;
   dialog.ExportButton()->click();
+  ASSERT_EQ(workers.held.size(), 1u);
+  EXPECT_FALSE(dialog.SkipButton()->isEnabled());
+  EXPECT_FALSE(dialog.CancelButton()->isEnabled());
+  dialog.reject();
+  EXPECT_EQ(rejected, 0);
+  workers.Release();
   ASSERT_TRUE(zuitest::pumpUntil([&] { return dialog.result() == QDialog::Accepted; }));
+  EXPECT_EQ(rejected, 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(276));
   const auto kept = server->DamExports("demo");

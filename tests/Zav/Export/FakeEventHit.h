@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CFakeEventTime : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuchzeit {
@@ -99,8 +100,25 @@ class CFakeEventHit : public CComObjectRootEx<CComMultiThreadModel>, public CTre
     return timeRef.CopyTo(v);
   }
   HRESULT get_m_Quelle(IZavQuelle** v) override { return sourceRef.CopyTo(v); }
+  HRESULT get_m_MeldungsFormat(MeldungsFormat* v) override { return *v = format, S_OK; }
+  HRESULT get_m_MetaText(LONG* v) override { return *v = meta, S_OK; }
+  // The message text, as the server would give it; who asked is kept.
+  HRESULT GetTextInFormat(MeldungsFormat asked, LONG askedMeta, BSTR* v) override {
+    std::lock_guard lock(readMutex);
+    reads.push_back({asked, askedMeta, std::this_thread::get_id()});
+    return Text(text, v);
+  }
 
-  QString title, key, place = QStringLiteral("Berlin"), kind = QStringLiteral("Konzert");
+  struct Read {
+    MeldungsFormat format;
+    LONG meta;
+    std::thread::id thread;
+  };
+  QString title, key, place = QStringLiteral("Berlin"), kind = QStringLiteral("Konzert"), text;
+  MeldungsFormat format = VollFormat;
+  LONG meta = 1;
+  std::mutex readMutex;
+  std::vector<Read> reads;
   bool withTime = true;
   CComObject<CFakeEventTime>* time = nullptr;
   CComObject<CFakeSource>* source = nullptr;

@@ -1521,7 +1521,8 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
 }
 
 // The server's all-day event reaches the calendar file as a day: a date
-// without a time, ending the next day, with no length of the options.
+// without a time, ending the next day, with no length of the options, and
+// with the event's text.
 TEST_F(ListOutputTest, AnAllDayEventOfTheServerGoesToTheCalendarAsADay) {
   apptest::AppHome home;
   CZavApp app;
@@ -1570,6 +1571,16 @@ TEST_F(ListOutputTest, AnAllDayEventOfTheServerGoesToTheCalendarAsADay) {
   EXPECT_FALSE(event.contains(u"DURATION"_qs));
   EXPECT_EQ(event.value(u"SUMMARY"_qs).toStdString(), day.title);
   EXPECT_EQ(event.value(u"LOCATION"_qs).toStdString(), day.place);
+  // The agency's text is the description: its comma, semicolon, line break
+  // and umlauts arrive as they were, escaped in the file.
+  ASSERT_NE(day.body.find('\n'), std::string::npos);
+  ASSERT_NE(day.body.find(';'), std::string::npos);
+  const QString description = event.value(u"DESCRIPTION"_qs);
+  EXPECT_TRUE(description.startsWith(QString::fromStdString(day.title + "\n\n" + day.body))) << description.toStdString();
+  const QByteArray unfolded = QByteArray(bytes).replace("\r\n ", "");
+  EXPECT_TRUE(unfolded.contains("Tag\\; F\xC3\xBChrungen")) << bytes.constData();
+  EXPECT_TRUE(unfolded.contains("B\xC3\xBCrger\\, den")) << bytes.constData();
+  EXPECT_TRUE(unfolded.contains("Stunde.\\nTreffpunkt")) << bytes.constData();
 }
 
 // Texts of a hit cannot add properties to the calendar file, and long lines fold.

@@ -334,11 +334,10 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
     m_cancelledGeneration = m_generation;
     m_restartAfterCancel = true;
     m_cancelledSearchOver = false;
-    CComPtr<IZavRecherche> session;
-    m_recherche->QueryInterface(&session);
     const HWND self = zui::windowId(this);
-    m_cancelInFlight = m_services.runWorker([cancel = m_services.cancelSearch, session, self] {
-      cancel(session.get());
+    // Read on the worker: the search may reach the server only meanwhile.
+    m_cancelInFlight = m_services.runWorker([cancel = m_services.cancelSearch, run = m_run, self] {
+      if (const USHORT running = run ? run->ServerRechercheId() : 0) cancel(running);
       zui::postAppMessage(self, WM_SIMILAR_CANCEL_DONE, 0, 0);
     });
   }
@@ -531,14 +530,16 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
   const WPARAM generation = ++m_generation;
   const HWND self = zui::windowId(this);
   const VorschauType preview = m_services.previewType ? m_services.previewType() : TrefferUmgebung;
+  m_run = std::make_shared<CSearchRun>();
   auto work = [recherche = m_recherche, vorlage = m_templates[m_kind], hit = CComPtr<IZavTreffer>(hit),
                suche = m_suche, text = CString(m_text.toStdU16String()), kind = m_kind,
-               attachment = m_attachment, preview, self, generation] {
+               attachment = m_attachment, preview, self, generation, run = m_run] {
     SimilarAnswer answer;
     try {
       CComPtr<IZavSuche> found;
       if (kind == 0) {
         const CComBSTR source(text.IsEmpty() ? GetTrefferPlainText(hit) : text);
+        const CSearchRun::Scope recorded(*run);
         Check(recherche->DoSucheSimilar(hit, source, vorlage, preview, 1, &found));
       } else {
         if (!suche) Check(E_POINTER);

@@ -22,6 +22,8 @@ class CLoopbackSession : public CServerSession {
                    o.protocol.externProviders = providers;
                    o.demoStories = demoStories;
                    if (pollingSeconds > 0) o.protocol.pollingIntervalSeconds = pollingSeconds;
+                   // Room for a test's two held searches beside the calls that go on meanwhile.
+                   o.limits.threads = 4;
                  }),
         m_signIn(m_server) {
     if (!extraProducts.empty()) {

@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <set>
 #include <thread>
 
 namespace {
@@ -168,7 +169,7 @@ class ExtraFeaturesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
+    server = CServerSession::StartWithRoomForHeldCalls().release();
     ASSERT_TRUE(server->SignedIn());
     AddClusterStories(*server);
   }
@@ -989,6 +990,70 @@ TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
   EXPECT_EQ(similar->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
   EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
   workers.JoinAll();
+}
+
+// A similarity search finished elsewhere for the open hit and handed to the
+// tab is shown as the window's own would be: its titles (read on a worker),
+// WatchThis on, a click opens it; the window's own search for the hit, still
+// under way, is dropped when it answers.
+TEST_F(ExtraFeaturesTest, AHandedOverSimilarResultShowsItsTitlesAndOpensOnAClick) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  std::vector<std::function<void()>> held;
+  std::vector<std::pair<IZavSuche*, IZavTreffer*>> opened;
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) {
+    held.push_back(std::move(work));
+    return true;
+  };
+  services.showList = [&](IZavSuche* result, IZavTreffer* hit) { opened.emplace_back(result, hit); };
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  pane->ShowSimilarToHit(hit, QString());
+  ASSERT_EQ(held.size(), 1u) << "the window's own search";
+  CComBSTR title;
+  hit->get_m_Titel(&title);
+  CComPtr<IZavSuche> result;
+  ASSERT_EQ(cross->DoSucheSimilar(hit, title, similar->StoredTemplate(0), TrefferUmgebung, 1, &result), S_OK);
+  ASSERT_TRUE(result);
+  LONG count = 0;
+  result->get_m_NrOfTreffer(&count);
+  ASSERT_GT(count, 1);
+  std::set<QString> found;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavTreffer> h;
+    CComBSTR t;
+    result->get_m_Treffer(i, 0, &h);
+    h->get_m_Titel(&t);
+    found.insert(QString::fromStdU16String(std::u16string(t.view())));
+  }
+
+  control.ShowSimilarResult(result);
+  ASSERT_EQ(held.size(), 2u) << "its titles are read on a worker";
+  EXPECT_FALSE(similar->IsReady());
+  std::thread(std::move(held.at(1))).join();
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady(); }));
+  EXPECT_EQ(similar->ShownResult(), result.get());
+  ASSERT_FALSE(similar->ShownTitles().empty());
+  for (const QString& shown : similar->ShownTitles()) EXPECT_TRUE(found.count(shown)) << shown.toStdString();
+  EXPECT_EQ(similar->WatchThisText(), QStringLiteral("WatchThis-Alarm"));
+  EXPECT_TRUE(similar->WatchThisButton()->isEnabled());
+
+  std::thread(std::move(held.at(0))).join();
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(similar)) == 0; }));
+  EXPECT_EQ(similar->ShownResult(), result.get()) << "the own search's late answer is dropped";
+  EXPECT_EQ(held.size(), 2u) << "and none starts for the hit";
+  click(similar->ListArea(), similar->ListArea()->rect().center());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, result.get());
+  EXPECT_EQ(opened[0].second, hit.get());
 }
 
 // No worker takes the search: nothing goes to the server from the window's

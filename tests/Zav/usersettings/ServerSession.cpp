@@ -16,14 +16,13 @@ class CLoopbackSession : public CServerSession {
  public:
   explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {},
                             const std::vector<std::pair<std::string, std::string>>& providers = {},
-                            bool demoStories = false, int pollingSeconds = 0)
+                            bool demoStories = false, int pollingSeconds = 0, unsigned threads = 0)
       : m_server(false,
                  [&](zav::server::ServerOptions& o) {
                    o.protocol.externProviders = providers;
                    o.demoStories = demoStories;
                    if (pollingSeconds > 0) o.protocol.pollingIntervalSeconds = pollingSeconds;
-                   // Room for a test's two held searches beside the calls that go on meanwhile.
-                   o.limits.threads = 4;
+                   if (threads > 0) o.limits.threads = threads;
                  }),
         m_signIn(m_server) {
     if (!extraProducts.empty()) {
@@ -182,4 +181,8 @@ std::unique_ptr<CServerSession> CServerSession::StartWithDemoStories() {
 std::unique_ptr<CServerSession> CServerSession::StartPolledEverySecond() {
   return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
                                             false, 1);
+}
+std::unique_ptr<CServerSession> CServerSession::StartWithRoomForHeldCalls() {
+  return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
+                                            false, 0, 4);
 }

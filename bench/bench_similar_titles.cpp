@@ -124,7 +124,7 @@ struct CSimilarWindow {
     services.runWorker = [this](std::function<void()> work) { return workers.Run(std::move(work)); };
     services.showList = [](IZavSuche*, IZavTreffer*) {};
     services.previewType = [] { return TrefferUmgebung; };
-    services.cancelSearch = [](IZavRecherche* recherche) { Demo().Connection()->CancelRecherche(recherche); };
+    services.cancelSearch = [](USHORT running) { Demo().Connection()->CancelServerRecherche(running); };
     window = std::make_unique<CSimilarDocumentsDlg>(nullptr, std::move(services));
     window->resize(700, 220);
     window->show();

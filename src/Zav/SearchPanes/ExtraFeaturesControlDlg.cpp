@@ -451,7 +451,12 @@ void CZavExtraFeaturesControlDlg::ShowHit(IZavTreffer* hit, const QString& text)
   if (m_similar) m_similar->SetTreffer(hit, text, 1);
 }
 
-void CZavExtraFeaturesControlDlg::ShowSimilarResult(IZavSuche* search) { m_similarResult = CComPtr<IZavSuche>(search); }
+// A similarity search finished elsewhere for the open hit: the similar
+// documents' tab shows it instead of searching once more.
+void CZavExtraFeaturesControlDlg::ShowSimilarResult(IZavSuche* search) {
+  m_similarResult = CComPtr<IZavSuche>(search);
+  if (m_similar && search) m_similar->SetResultSuche(search);
+}
 
 void CZavExtraFeaturesControlDlg::ActivateSimilar() {
   if (m_similar) m_similar->Activate(!m_collapsed && GetActiveTab() == ef::kSimilar && m_tabs->isTabEnabled(ef::kSimilar));

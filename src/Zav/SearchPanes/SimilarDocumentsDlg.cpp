@@ -113,6 +113,37 @@ CComPtr<IZavSuchzeit> CopyOf(IZavSuchzeit* time) {
   return copy;
 }
 
+// What the list area shows of a result for the hit: its titles and, for a
+// picture comparison, its thumbnails, and whether the hit is watched. Server
+// calls: on a worker only.
+void ReadShownResult(SimilarAnswer& answer, IZavTreffer* hit, int kind) {
+  IZavSuche* found = answer.result.get();
+  LONG count = 0;
+  if (found) Check(found->get_m_NrOfTreffer(&count));
+  // The closest documents are the last hits: they come first, as many as a list area shows.
+  for (LONG i = count - 1; i >= 0 && answer.titles.size() < static_cast<std::size_t>(CSimilarDocumentsDlg::kMaxTitles); --i) {
+    CComPtr<IZavTreffer> similar;
+    Check(found->get_m_Treffer(i, 0, &similar));
+    if (IsSameDocument(hit, similar)) continue;
+    CComBSTR title;
+    if (similar) Check(similar->get_m_Titel(&title));
+    answer.titles.emplace_back(title.ToString());
+  }
+  // A picture compared by its picture shows the thumbnails of the closest ones; the
+  // hits without a picture give way to the next ones.
+  for (LONG i = count - 1;
+       kind == 1 && i >= 0 && answer.pictures.size() < static_cast<std::size_t>(CSimilarDocumentsDlg::kMaxTitles); --i) {
+    CComPtr<IZavTreffer> similar;
+    Check(found->get_m_Treffer(i, 0, &similar));
+    if (IsSameDocument(hit, similar)) continue;
+    QImage thumbnail = Thumbnail(similar);
+    if (thumbnail.isNull()) continue;
+    answer.pictures.push_back(std::move(thumbnail));
+    answer.pictureHits.push_back(i);
+  }
+  answer.watched = hit && IsWatched(hit);
+}
+
 } // namespace
 
 // The large left area: the titles of the similar documents, or a status text.
@@ -334,11 +365,10 @@ void CSimilarDocumentsDlg::SetTreffer(IZavTreffer* hit, const QString& text, LON
     m_cancelledGeneration = m_generation;
     m_restartAfterCancel = true;
     m_cancelledSearchOver = false;
-    CComPtr<IZavRecherche> session;
-    m_recherche->QueryInterface(&session);
     const HWND self = zui::windowId(this);
-    m_cancelInFlight = m_services.runWorker([cancel = m_services.cancelSearch, session, self] {
-      cancel(session.get());
+    // Read on the worker: the search may reach the server only meanwhile.
+    m_cancelInFlight = m_services.runWorker([cancel = m_services.cancelSearch, run = m_run, self] {
+      if (const USHORT running = run ? run->ServerRechercheId() : 0) cancel(running);
       zui::postAppMessage(self, WM_SIMILAR_CANCEL_DONE, 0, 0);
     });
   }
@@ -365,9 +395,41 @@ bool CSimilarDocumentsDlg::Activate(bool active) {
 }
 
 void CSimilarDocumentsDlg::SetResultSuche(IZavSuche* result) {
+  // The handed result stands for the hit: a search of the window's own still
+  // under way is dropped when it answers, and none starts for the hit.
+  const WPARAM generation = ++m_generation;
+  m_restartAfterCancel = false;
   m_shown = CComPtr<IZavSuche>(result);
-  if (result) m_ready = true;
-  m_searching = false;
+  m_ready = false;
+  m_done = false;
+  m_searched = true;
+  m_titles.clear();
+  m_pictures.clear();
+  m_pictureHits.clear();
+  m_searching = result != nullptr;
+  if (result) {
+    if (m_hit) m_kind = UseTextSimilarity(m_hit) ? 0 : 1;
+    // Its titles and pictures are server calls, read as for the window's own search.
+    auto work = [result = CComPtr<IZavSuche>(result), hit = m_hit, kind = m_kind, self = zui::windowId(this),
+                 generation] {
+      SimilarAnswer answer;
+      answer.result = result;
+      try {
+        ReadShownResult(answer, hit, kind);
+      } catch (const _com_error& error) {
+        answer.hr = error.Error();
+      }
+      zui::postAppMessage(self, WM_SIMILAR_DONE, generation, 0,
+                          std::make_unique<zui::PayloadOf<SimilarAnswer>>(std::move(answer)));
+    };
+    if (m_services.runWorker && m_services.runWorker(std::move(work))) {
+      Refresh(false, false);
+      return;
+    }
+    // No worker: the result cannot be read here; the area says nothing was found.
+    m_searching = false;
+  }
+  m_done = true;
   Refresh(false, true);
 }
 
@@ -531,14 +593,16 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
   const WPARAM generation = ++m_generation;
   const HWND self = zui::windowId(this);
   const VorschauType preview = m_services.previewType ? m_services.previewType() : TrefferUmgebung;
+  m_run = std::make_shared<CSearchRun>();
   auto work = [recherche = m_recherche, vorlage = m_templates[m_kind], hit = CComPtr<IZavTreffer>(hit),
                suche = m_suche, text = CString(m_text.toStdU16String()), kind = m_kind,
-               attachment = m_attachment, preview, self, generation] {
+               attachment = m_attachment, preview, self, generation, run = m_run] {
     SimilarAnswer answer;
     try {
       CComPtr<IZavSuche> found;
       if (kind == 0) {
         const CComBSTR source(text.IsEmpty() ? GetTrefferPlainText(hit) : text);
+        const CSearchRun::Scope recorded(*run);
         Check(recherche->DoSucheSimilar(hit, source, vorlage, preview, 1, &found));
       } else {
         if (!suche) Check(E_POINTER);
@@ -547,29 +611,7 @@ void CSimilarDocumentsDlg::DoSimilarSearch(IZavTreffer* given) {
         Check(suche->DoSucheImage(hit, std::max<LONG>(0, attachment - 1), vorlage, 1, &found));
       }
       answer.result = found;
-      LONG count = 0;
-      if (found) Check(found->get_m_NrOfTreffer(&count));
-      // The closest documents are the last hits: they come first, as many as a list area shows.
-      for (LONG i = count - 1; i >= 0 && answer.titles.size() < static_cast<std::size_t>(kMaxTitles); --i) {
-        CComPtr<IZavTreffer> similar;
-        Check(found->get_m_Treffer(i, 0, &similar));
-        if (IsSameDocument(hit, similar)) continue;
-        CComBSTR title;
-        if (similar) Check(similar->get_m_Titel(&title));
-        answer.titles.emplace_back(title.ToString());
-      }
-      // A picture compared by its picture shows the thumbnails of the closest ones; the
-      // hits without a picture give way to the next ones.
-      for (LONG i = count - 1; kind == 1 && i >= 0 && answer.pictures.size() < static_cast<std::size_t>(kMaxTitles); --i) {
-        CComPtr<IZavTreffer> similar;
-        Check(found->get_m_Treffer(i, 0, &similar));
-        if (IsSameDocument(hit, similar)) continue;
-        QImage thumbnail = Thumbnail(similar);
-        if (thumbnail.isNull()) continue;
-        answer.pictures.push_back(std::move(thumbnail));
-        answer.pictureHits.push_back(i);
-      }
-      answer.watched = IsWatched(hit);
+      ReadShownResult(answer, hit, kind);
     } catch (const _com_error& error) {
       answer.hr = error.Error();
     }

@@ -17,10 +17,12 @@
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "middleware/interfaces/SearchRun.h"
 #include "uikit/AppMessage.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CSimilarListArea;
@@ -44,7 +46,7 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   struct Services {
     // The session the similarity searches run in (by product name); null: none.
     std::function<CComPtr<IZavRechercheCross>(const QString& product)> recherche;
-    // Runs work off the user-interface thread; false when it could not (the work then runs at once).
+    // Runs work off the user-interface thread; false when it could not (the work then does not run).
     std::function<bool(std::function<void()>)> runWorker;
     // Shows the result in the hit list of the open tab as a step for the hit.
     std::function<void(IZavSuche* result, IZavTreffer* hit)> showList;
@@ -52,8 +54,9 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
     std::function<void(IZavRechercheCross* recherche, IZavSuchvorlageCross* vorlage, QWidget* parent)> editTemplate;
     // The preview type of the hit lists.
     std::function<VorschauType()> previewType;
-    // Ends the session's running search on the server; called on a worker. Null: a new hit waits for the old search.
-    std::function<void(IZavRecherche* recherche)> cancelSearch;
+    // Ends the search running in that server session (0: none); called on a
+    // worker. Null: a new hit waits for the old search.
+    std::function<void(USHORT serverRechercheId)> cancelSearch;
   };
 
   CSimilarDocumentsDlg(QWidget* parent, Services services);
@@ -158,6 +161,9 @@ class CSimilarDocumentsDlg : public QWidget, public zui::AppMessageHandler {
   bool m_watchBusy = false;
   bool m_vicinity = false;
   WPARAM m_generation = 0;      // of the search whose answer the window waits for
+  // Where this window's running search is on the server: the session it
+  // shares runs other windows' searches too, and a cancel must end this one.
+  std::shared_ptr<CSearchRun> m_run;
   // A text search still runs for an earlier hit: cancelled on the server, its
   // completion (of this generation) starts the search for the current hit.
   WPARAM m_cancelledGeneration = 0;

@@ -33,9 +33,10 @@ CSimilarDocumentsDlg::Services SimilarDocumentsServices(CZavDialogBase& pane, co
       center->EditSimilarTemplate(recherche, vorlage, parent);
   };
   services.previewType = [] { return static_cast<VorschauType>(FrameServices().GetDWORD(kSimilarPreviewOption)); };
-  services.cancelSearch = [](IZavRecherche* recherche) {
+  services.cancelSearch = [](USHORT serverRechercheId) {
     IAppCore* app = AppCore();
-    if (IZavConnection* connection = app ? app->Connection() : nullptr) connection->CancelRecherche(recherche);
+    if (IZavConnection* connection = app ? app->Connection() : nullptr)
+      connection->CancelServerRecherche(serverRechercheId);
   };
   return services;
 }

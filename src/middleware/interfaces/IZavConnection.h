@@ -150,5 +150,9 @@ struct IZavConnection : IUnknown {
   virtual HRESULT get_m_NrOfToolbarEntries(LONG* pVal) = 0;
   virtual HRESULT get_m_ToolbarEntry(LONG index, BSTR* pVal) = 0;
   virtual HRESULT GetImage(BSTR name, OLE_HANDLE* handle) = 0;
+  // Beyond the type library: ends the search that runs in that server session
+  // (a CSearchRun's), where CancelRecherche can only guess among the searches
+  // of a shared session. 0 names none: nothing is sent.
+  virtual HRESULT CancelServerRecherche(USHORT rechercheId) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavConnection, u"{4B5E1D0A-7C2F-4A8E-9B31-6D0F2E8C5A17}");

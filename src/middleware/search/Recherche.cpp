@@ -9,6 +9,7 @@
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
 
+#include <mutex>
 #include <algorithm>
 
 namespace {
@@ -97,6 +98,7 @@ void CRechercheCore::AdoptIntoList(CRechercheCore& clone) {
 
 void CRechercheCore::AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl) {
   CRechercheCore& owner = m_pParent ? *m_pParent : *this;
+  const std::lock_guard lock(owner.m_SuchergebnisLock);
   owner.m_Suchergebnisse.emplace_back(vorlage);
   owner.m_SuchergebnisAnzahl.push_back(anzahl);
 }
@@ -138,6 +140,7 @@ HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
 HRESULT CRechercheCore::NrOfSuchergebnisse(LONG* retVal) {
   if (!retVal) return E_POINTER;
   const CRechercheCore& owner = m_pParent ? *m_pParent : *this;
+  const std::lock_guard lock(owner.m_SuchergebnisLock);
   *retVal = static_cast<LONG>(owner.m_Suchergebnisse.size());
   return S_OK;
 }
@@ -146,6 +149,7 @@ HRESULT CRechercheCore::Suchergebnis(LONG index, LONG* anzahl, IZavSuchvorlage**
   if (!anzahl || !val) return E_POINTER;
   if (index < 0) return E_FAIL;
   const CRechercheCore& owner = m_pParent ? *m_pParent : *this;
+  const std::lock_guard lock(owner.m_SuchergebnisLock);
   if (static_cast<std::size_t>(index) >= owner.m_SuchergebnisAnzahl.size()) {
     *anzahl = 0;
     *val = nullptr;
@@ -349,8 +353,11 @@ void CRechercheCore::Release_() {
       // The release goes on whatever the server answered.
     }
   }
-  m_Suchergebnisse.clear();
-  m_SuchergebnisAnzahl.clear();
+  {
+    const std::lock_guard lock(m_SuchergebnisLock);
+    m_Suchergebnisse.clear();
+    m_SuchergebnisAnzahl.clear();
+  }
   m_pParentRef.Release();
 }
 

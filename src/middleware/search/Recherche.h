@@ -24,6 +24,7 @@
 #include "middleware/templates/Suchvorlage.h"
 
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include <array>
@@ -230,6 +231,9 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   bool m_OnServer = true;
   USHORT m_RechercheId = 0;
   std::atomic<USHORT> m_runningCloneId{0}; // the clone's session while its search runs
+  // The result lists: clones of a session shared by several windows add to
+  // them from their searches' threads at once.
+  mutable std::mutex m_SuchergebnisLock;
   std::vector<CComPtr<IZavSuchvorlage>> m_Suchergebnisse;
   std::vector<LONG> m_SuchergebnisAnzahl;
   CComPtr<IZavRecherche> m_pParentRef;

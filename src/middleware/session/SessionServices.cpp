@@ -72,17 +72,26 @@ HRESULT CZavConnection::CancelRecherche(IZavRecherche* recherche) {
     // The search may run in a clone of the session: its server session is the one to end.
     if (const auto* session = dynamic_cast<const CRechercheCore*>(recherche)) id = session->RunningServerRechercheId();
     else recherche->get_m_RechercheId(&id);
-    IRecheProcedures* cancelClient = m_Clients.research[kCancelClient].get();
-    if (!cancelClient) return S_OK;
-    // The cancel client of its own: the search to end may hold the main one.
-    RpcErrorStatus status;
-    const int rc = CancelOnServer(*cancelClient, id, status);
-    try {
-      CheckError(rc, &status, 201, false, None, TRUE);
-    } catch (const rpc_exception&) {
-    }
-    return S_OK;
+    return SendCancel(id);
   });
+}
+
+HRESULT CZavConnection::CancelServerRecherche(USHORT rechercheId) {
+  if (rechercheId == 0) return S_OK;
+  return zav::com::Guard([&]() -> HRESULT { return SendCancel(rechercheId); });
+}
+
+HRESULT CZavConnection::SendCancel(USHORT rechercheId) {
+  IRecheProcedures* cancelClient = m_Clients.research[kCancelClient].get();
+  if (!cancelClient) return S_OK;
+  // The cancel client of its own: the search to end may hold the main one.
+  RpcErrorStatus status;
+  const int rc = CancelOnServer(*cancelClient, rechercheId, status);
+  try {
+    CheckError(rc, &status, 201, false, None, TRUE);
+  } catch (const rpc_exception&) {
+  }
+  return S_OK;
 }
 
 HRESULT CZavConnection::SameIpLastLogin(LONG* success) {

@@ -225,6 +225,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NrOfRechercheNevo(LONG* count) override;
   HRESULT get_m_RechercheNevo(LONG index, IZavRechercheNevo** rech) override;
   HRESULT CancelRecherche(IZavRecherche* recherche) override; // SessionServices.cpp
+  HRESULT CancelServerRecherche(USHORT rechercheId) override;  // SessionServices.cpp
   HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
   HRESULT GetRechercheTermin(LONG index, IZavRechercheTermin** rech) override;
   HRESULT GetRechercheCross(LONG index, IZavRechercheCross** rech) override;
@@ -471,6 +472,8 @@ class CZavConnection : public CConnection,
   void CreateMessageCaches();
   void DropMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
+  // The cancel of a server session's running search, on the cancel client.
+  HRESULT SendCancel(USHORT rechercheId);
   void BindAdapters();
   void BindValueLists();
   std::mutex m_ErrorLock;

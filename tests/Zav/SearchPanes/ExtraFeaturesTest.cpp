@@ -28,6 +28,7 @@
 #include "middleware/interfaces/IZavAnhang.h"
 #include "PaneSearches.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/SearchRun.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 #include "uikit/Color.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <set>
 #include <thread>
 
 namespace {
@@ -167,7 +169,7 @@ class ExtraFeaturesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     zui::setLanguage(zui::Language::German);
-    server = CServerSession::Start().release();
+    server = CServerSession::StartWithRoomForHeldCalls().release();
     ASSERT_TRUE(server->SignedIn());
     AddClusterStories(*server);
   }
@@ -814,21 +816,22 @@ TEST_F(ExtraFeaturesTest, TwoHitsInARowGiveOneCancelledServerSearchAndOneShownRe
   CSimilarDocumentsDlg* similar = control.SimilarDocuments();
   CComPtr<IZavRechercheCross> cross;
   ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
-  int cancels = 0;
+  std::vector<USHORT> cancelled; // the server sessions the window's cancels named
   CSimilarDocumentsDlg::Services services;
   services.recherche = [&](const QString&) { return cross; };
   services.runWorker = [&](std::function<void()> work) {
     held.push_back(std::move(work));
     return true;
   };
-  services.cancelSearch = [&](IZavRecherche* recherche) {
-    ++cancels;
-    server->Connection()->CancelRecherche(recherche);
+  services.cancelSearch = [&](USHORT running) {
+    cancelled.push_back(running);
+    server->Connection()->CancelServerRecherche(running);
   };
   similar->SetServices(services);
   pane->SetSuche(suche, nullptr, 0, nullptr);
   control.SelectTab(ef::kSimilar, 0);
-  CComPtr<IZavTreffer> first, second;
+  CComPtr<IZavTreffer> zeroth, first, second;
+  ASSERT_EQ(suche->get_m_Treffer(5, 0, &zeroth), S_OK);
   ASSERT_EQ(suche->get_m_Treffer(0, 0, &first), S_OK);
   ASSERT_EQ(suche->get_m_Treffer(6, 0, &second), S_OK);
   CComBSTR secondTitle;
@@ -839,53 +842,100 @@ TEST_F(ExtraFeaturesTest, TwoHitsInARowGiveOneCancelledServerSearchAndOneShownRe
     workers.threads.emplace_back(std::move(held.at(i)));
     workers.JoinAll();
   };
+  // A first search spends the session's own server session: later ones run in clones.
+  pane->ShowSimilarToHit(zeroth, QString());
+  ASSERT_EQ(held.size(), 1u);
+  runHeld(0);
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }));
+  USHORT own = 0;
+  cross->get_m_RechercheId(&own);
   const auto searches = server->ServerCalls("r_DoRechercheCrossRe");
   const auto serverCancels = server->ServerCalls("r_Cancel");
+  const auto heldBefore = server->ServerCalls("held:r_DoRechercheCrossRe");
+  auto heldAtServer = [&](std::int64_t count) {
+    return pumpUntil([&] { return server->ServerCalls("held:r_DoRechercheCrossRe") >= heldBefore + count; });
+  };
 
+  // The window's search and another search of the same session (a follow-up,
+  // say) run at once, the other started last: the window's cancel ends its own.
+  server->SetFault("hold:r_DoRechercheCrossRe");
   pane->ShowSimilarToHit(first, QString());
-  ASSERT_EQ(held.size(), 1u);
+  ASSERT_EQ(held.size(), 2u);
+  workers.threads.emplace_back(std::move(held.at(1)));
+  ASSERT_TRUE(heldAtServer(1));
+  CSearchRun otherRun;
+  CComPtr<IZavSuche> otherFound;
+  CComPtr<IZavSuchvorlageCross> followUp;
+  ASSERT_EQ(cross->MakeSuchvorlage(&followUp), S_OK);
+  followUp->put_m_Suchbegriff(CComBSTR(u"Lawine"));
+  {
+    // The period of the window's own search.
+    CComPtr<IZavSuchzeit> from, to;
+    similar->StoredTemplate(0)->get_m_SuchzeitVon(&from);
+    similar->StoredTemplate(0)->get_m_SuchzeitBis(&to);
+    followUp->putref_m_SuchzeitVon(from);
+    followUp->putref_m_SuchzeitBis(to);
+  }
+  std::thread other([&] {
+    const CSearchRun::Scope recorded(otherRun);
+    USHORT position = 0;
+    cross->DoSuche(followUp, TrefferUmgebung, Time, RTNormal, 0, &position, &otherFound);
+  });
+  const bool otherHeld = heldAtServer(2);
+  ASSERT_TRUE(otherHeld);
+  const USHORT otherId = otherRun.ServerRechercheId();
   pane->ShowSimilarToHit(second, secondText);
-  ASSERT_EQ(held.size(), 2u) << "the cancel, and no second search beside the first";
+  ASSERT_EQ(held.size(), 3u) << "the cancel, and no second search beside the first";
   EXPECT_TRUE(similar->IsSearching());
-  runHeld(1);
-  EXPECT_EQ(cancels, 1);
+  std::thread(std::move(held.at(2))).join();
+  server->ClearFaults();
+  other.join();
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_NE(cancelled[0], 0);
+  EXPECT_NE(cancelled[0], own) << "the window's search runs in a clone, not the spent session";
+  EXPECT_NE(cancelled[0], otherId) << "the other search of the session is not the window's";
+  EXPECT_NE(otherId, 0);
+  EXPECT_TRUE(otherFound) << "the other search ran to its end";
   EXPECT_EQ(server->ServerCalls("r_Cancel"), serverCancels + 1);
-  runHeld(0); // the first search ends; its answer starts the second hit's search
-  ASSERT_TRUE(pumpUntil([&] { return held.size() == 3u; }));
+  workers.JoinAll(); // the first search ends; its answer starts the second hit's search
+  ASSERT_TRUE(pumpUntil([&] { return held.size() == 4u; }));
   EXPECT_FALSE(similar->IsReady()) << "the first hit's answer is not shown";
-  runHeld(2);
+  runHeld(3);
   ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }));
-  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches + 2);
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheCrossRe"), searches + 3);
   ASSERT_FALSE(similar->ShownTitles().empty());
   for (const QString& title : similar->ShownTitles())
     EXPECT_EQ(title.startsWith(QStringLiteral("Lawinengefahr")), secondIsAvalanche) << title.toStdString();
-  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(cancelled.size(), 1u);
 
   // The cancelled search ends before its cancel is through: the next search
-  // waits for the cancel, which would otherwise end that one instead.
+  // waits for the cancel, which would otherwise end that one instead. The
+  // cancel then names no server session: the search it meant is over.
   CComPtr<IZavTreffer> third, fourth;
   ASSERT_EQ(suche->get_m_Treffer(2, 0, &third), S_OK);
   ASSERT_EQ(suche->get_m_Treffer(3, 0, &fourth), S_OK);
   pane->ShowSimilarToHit(third, QString());
   pane->ShowSimilarToHit(fourth, QString());
-  ASSERT_EQ(held.size(), 5u) << "the third hit's search and its cancel";
-  runHeld(3);
-  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(similar)) == 0; }));
-  EXPECT_EQ(held.size(), 5u) << "no search before the server has the cancel";
-  EXPECT_TRUE(similar->IsSearching());
+  ASSERT_EQ(held.size(), 6u) << "the third hit's search and its cancel";
   runHeld(4);
-  ASSERT_TRUE(pumpUntil([&] { return held.size() == 6u; }));
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(similar)) == 0; }));
+  EXPECT_EQ(held.size(), 6u) << "no search before the server has the cancel";
+  EXPECT_TRUE(similar->IsSearching());
+  const auto cancelsBefore = server->ServerCalls("r_Cancel");
   runHeld(5);
+  ASSERT_TRUE(pumpUntil([&] { return held.size() == 7u; }));
+  runHeld(6);
   ASSERT_TRUE(pumpUntil([&] { return similar->IsReady() && !similar->IsSearching(); }));
-  EXPECT_EQ(cancels, 2);
+  EXPECT_EQ(cancelled.size(), 1u);
+  EXPECT_EQ(server->ServerCalls("r_Cancel"), cancelsBefore);
 
   // Closed while a search runs: its answer finds no window.
   CComPtr<IZavTreffer> fifth;
   ASSERT_EQ(suche->get_m_Treffer(1, 0, &fifth), S_OK);
   pane->ShowSimilarToHit(fifth, QString());
-  ASSERT_EQ(held.size(), 7u);
+  ASSERT_EQ(held.size(), 8u);
   pane.reset();
-  runHeld(6);
+  runHeld(7);
   QCoreApplication::processEvents();
 }
 
@@ -940,6 +990,70 @@ TEST_F(ExtraFeaturesTest, ARefusedSimilaritySearchSaysNothingWasFound) {
   EXPECT_EQ(similar->StatusText(), QStringLiteral("Keine ähnlichen Dokumente gefunden."));
   EXPECT_FALSE(similar->WatchThisButton()->isEnabled());
   workers.JoinAll();
+}
+
+// A similarity search finished elsewhere for the open hit and handed to the
+// tab is shown as the window's own would be: its titles (read on a worker),
+// WatchThis on, a click opens it; the window's own search for the hit, still
+// under way, is dropped when it answers.
+TEST_F(ExtraFeaturesTest, AHandedOverSimilarResultShowsItsTitlesAndOpensOnAClick) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CSimilarDocumentsDlg* similar = control.SimilarDocuments();
+  CComPtr<IZavRechercheCross> cross;
+  ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  std::vector<std::function<void()>> held;
+  std::vector<std::pair<IZavSuche*, IZavTreffer*>> opened;
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&](const QString&) { return cross; };
+  services.runWorker = [&](std::function<void()> work) {
+    held.push_back(std::move(work));
+    return true;
+  };
+  services.showList = [&](IZavSuche* result, IZavTreffer* hit) { opened.emplace_back(result, hit); };
+  similar->SetServices(services);
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  control.SelectTab(ef::kSimilar, 0);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  pane->ShowSimilarToHit(hit, QString());
+  ASSERT_EQ(held.size(), 1u) << "the window's own search";
+  CComBSTR title;
+  hit->get_m_Titel(&title);
+  CComPtr<IZavSuche> result;
+  ASSERT_EQ(cross->DoSucheSimilar(hit, title, similar->StoredTemplate(0), TrefferUmgebung, 1, &result), S_OK);
+  ASSERT_TRUE(result);
+  LONG count = 0;
+  result->get_m_NrOfTreffer(&count);
+  ASSERT_GT(count, 1);
+  std::set<QString> found;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavTreffer> h;
+    CComBSTR t;
+    result->get_m_Treffer(i, 0, &h);
+    h->get_m_Titel(&t);
+    found.insert(QString::fromStdU16String(std::u16string(t.view())));
+  }
+
+  control.ShowSimilarResult(result);
+  ASSERT_EQ(held.size(), 2u) << "its titles are read on a worker";
+  EXPECT_FALSE(similar->IsReady());
+  std::thread(std::move(held.at(1))).join();
+  ASSERT_TRUE(pumpUntil([&] { return similar->IsReady(); }));
+  EXPECT_EQ(similar->ShownResult(), result.get());
+  ASSERT_FALSE(similar->ShownTitles().empty());
+  for (const QString& shown : similar->ShownTitles()) EXPECT_TRUE(found.count(shown)) << shown.toStdString();
+  EXPECT_EQ(similar->WatchThisText(), QStringLiteral("WatchThis-Alarm"));
+  EXPECT_TRUE(similar->WatchThisButton()->isEnabled());
+
+  std::thread(std::move(held.at(0))).join();
+  ASSERT_TRUE(pumpUntil([&] { return zui::pendingAppMessages(zui::windowId(similar)) == 0; }));
+  EXPECT_EQ(similar->ShownResult(), result.get()) << "the own search's late answer is dropped";
+  EXPECT_EQ(held.size(), 2u) << "and none starts for the hit";
+  click(similar->ListArea(), similar->ListArea()->rect().center());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, result.get());
+  EXPECT_EQ(opened[0].second, hit.get());
 }
 
 // No worker takes the search: nothing goes to the server from the window's

@@ -16,12 +16,13 @@ class CLoopbackSession : public CServerSession {
  public:
   explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {},
                             const std::vector<std::pair<std::string, std::string>>& providers = {},
-                            bool demoStories = false, int pollingSeconds = 0)
+                            bool demoStories = false, int pollingSeconds = 0, unsigned threads = 0)
       : m_server(false,
                  [&](zav::server::ServerOptions& o) {
                    o.protocol.externProviders = providers;
                    o.demoStories = demoStories;
                    if (pollingSeconds > 0) o.protocol.pollingIntervalSeconds = pollingSeconds;
+                   if (threads > 0) o.limits.threads = threads;
                  }),
         m_signIn(m_server) {
     if (!extraProducts.empty()) {
@@ -180,4 +181,8 @@ std::unique_ptr<CServerSession> CServerSession::StartWithDemoStories() {
 std::unique_ptr<CServerSession> CServerSession::StartPolledEverySecond() {
   return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
                                             false, 1);
+}
+std::unique_ptr<CServerSession> CServerSession::StartWithRoomForHeldCalls() {
+  return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
+                                            false, 0, 4);
 }

@@ -28,6 +28,8 @@ class CServerSession {
   static std::unique_ptr<CServerSession> StartWithDemoStories();
   // The same whose server has the connection poll every second (messages added reach running searches).
   static std::unique_ptr<CServerSession> StartPolledEverySecond();
+  // With server threads to spare for two calls held by a test beside the calls that go on meanwhile.
+  static std::unique_ptr<CServerSession> StartWithRoomForHeldCalls();
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;

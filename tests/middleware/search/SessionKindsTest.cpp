@@ -8,6 +8,8 @@
 #include "SearchSessionTestSupport.h"
 
 #include "middleware/interfaces/IZavExpertenTyp.h"
+#include "middleware/interfaces/SearchRun.h"
+#include "middleware/search/RechercheCross.h"
 #include "middleware/search/RechercheFieldGroups.h"
 #include "middleware/search/RechercheNevo.h"
 #include "middleware/search/RechercheTermin.h"
@@ -70,7 +72,8 @@ class SessionKindsTest : public ::testing::Test {
     return values;
   }
 
-  zavtest::CTestServer server{false};
+  // Room for two held searches beside the calls that go on meanwhile.
+  zavtest::CTestServer server{false, [](zav::server::ServerOptions& options) { options.limits.threads = 4; }};
   signintest::CSignIn signIn{server};
 };
 
@@ -408,6 +411,78 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   server.Core().Faults().Clear();
   running.join();
   EXPECT_EQ(core->RunningServerRechercheId(), own) << "once it has ended, the session's own again";
+}
+
+// Two searches of one shared session run at once, each in a clone of its
+// own (as the windows beside a hit and a follow-up search do): the cancel of
+// one caller's run reaches that run's server session, never the other search's.
+TEST_F(SessionKindsTest, ACallersCancelEndsItsOwnRunNotAnotherSearchOfTheSession) {
+  using searchtest::TemplateOf;
+  CComPtr<IZavRechercheCross> session;
+  ASSERT_EQ(connection().CreateRechercheCross(CComBSTR(u""), &session), S_OK);
+  auto makeTemplate = [&](const char16_t* term) {
+    return TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(session, term);
+  };
+  // A result held spends the session's own server session: later runs go on clones.
+  const CComPtr<IZavSuche> spent = searchtest::SearchWith(session.get(), makeTemplate(u"Bahn").get());
+  ASSERT_TRUE(spent);
+  USHORT own = 0;
+  session->get_m_RechercheId(&own);
+
+  // Whether the server was asked to end the search of that server session.
+  auto cancelAsked = [&](USHORT searchId) {
+    const auto user = server.Core().Sessions().FindByUser("demo", server.Core().Now());
+    if (!user) return false;
+    std::lock_guard lock(user->mutex);
+    const auto it = user->searches.find(searchId);
+    return it != user->searches.end() && it->second.searchCancel->load();
+  };
+  const auto heldBefore = server.Core().Counters().Calls("held:r_DoRechercheCrossRe");
+  auto heldAtServer = [&](CSearchRun& run, std::int64_t held) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((run.ServerRechercheId() == 0 ||
+            server.Core().Counters().Calls("held:r_DoRechercheCrossRe") < heldBefore + held) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return run.ServerRechercheId() != 0;
+  };
+  server.Core().Faults().Set({zav::server::FaultKind::Hold, "r_DoRechercheCrossRe", 0, "", 0, 0});
+  CSearchRun mine, other;
+  CComPtr<IZavSuche> mineFound, otherFound;
+  // This caller's similarity search, on the client of parallel searches.
+  std::thread first([&, vorlage = makeTemplate(u"")] {
+    const CSearchRun::Scope recorded(mine);
+    session->DoSucheSimilar(nullptr, CComBSTR(u"Die Bahn erh\u00F6ht die Preise."), vorlage, TitleOnly, 1, &mineFound);
+  });
+  const bool mineHeld = heldAtServer(mine, 1);
+  // A follow-up search of the same session, started last: a cancel of "the
+  // session's search" would name it.
+  std::thread second([&, vorlage = makeTemplate(u"Streik")] {
+    const CSearchRun::Scope recorded(other);
+    USHORT position = 0;
+    session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &position, &otherFound);
+  });
+  const bool otherHeld = heldAtServer(other, 2);
+  const USHORT mineId = mine.ServerRechercheId(), otherId = other.ServerRechercheId();
+  const auto cancels = server.Core().Counters().Calls("r_Cancel");
+  EXPECT_EQ(connection().CancelServerRecherche(mineId), S_OK);
+  EXPECT_EQ(connection().CancelServerRecherche(0), S_OK) << "names none";
+  const bool mineCancelled = cancelAsked(mineId), otherCancelled = cancelAsked(otherId);
+  const auto cancelsSent = server.Core().Counters().Calls("r_Cancel") - cancels;
+  server.Core().Faults().Clear();
+  first.join();
+  second.join();
+
+  ASSERT_TRUE(mineHeld && otherHeld);
+  EXPECT_NE(mineId, own) << "each runs in a clone's server session";
+  EXPECT_NE(otherId, own);
+  EXPECT_NE(mineId, otherId);
+  EXPECT_EQ(cancelsSent, 1);
+  EXPECT_TRUE(mineCancelled);
+  EXPECT_FALSE(otherCancelled) << "the other search of the session runs on";
+  EXPECT_TRUE(otherFound);
+  EXPECT_EQ(mine.ServerRechercheId(), 0) << "once back, the run names no session";
+  EXPECT_EQ(other.ServerRechercheId(), 0);
 }
 
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {

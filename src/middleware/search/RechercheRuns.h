@@ -29,11 +29,11 @@ inline void ReportString(ITemplateHost& host, UINT stringId, ErrorLevel level) {
 }
 
 // The poll-event list held from before a search's call to its end; a lock
-// not granted in time is neither held nor given back.
+// not granted in time is neither held nor given back, nor one not asked for.
 class CPollListScope {
  public:
-  explicit CPollListScope(CConnection& connection)
-      : m_Connection(connection), m_Locked(connection.m_PollEventList.LockList(&connection.m_Log)) {}
+  explicit CPollListScope(CConnection& connection, bool take = true)
+      : m_Connection(connection), m_Locked(take && connection.m_PollEventList.LockList(&connection.m_Log)) {}
   ~CPollListScope() {
     if (m_Locked) m_Connection.m_PollEventList.UnlockList(&m_Connection.m_Log);
   }
@@ -124,14 +124,13 @@ HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool n
 // A kind's poll-event list lock: held from before the call when the kind says so.
 class CKindPollList {
  public:
-  CKindPollList(CConnection& connection, bool hold) {
-    if (hold) m_Scope.emplace(connection);
-  }
+  CKindPollList(CConnection& connection, bool hold) : m_Held(hold), m_Scope(connection, hold) {}
   // The poll event takes the lock itself unless this scope holds it.
-  bool TakeLock() const { return !m_Scope || !m_Scope->Locked(); }
+  bool TakeLock() const { return !m_Held || !m_Scope.Locked(); }
 
  private:
-  std::optional<CPollListScope> m_Scope;
+  bool m_Held;
+  CPollListScope m_Scope;
 };
 
 template <class Kind, class Interface>

@@ -374,6 +374,7 @@ void CZavVisualisationControlDlg::SetClusterSearch(IZavSuche* search, IZavSuche*
   const bool changed = !m_suche.IsEqualObject(search);
   m_suche = CComPtr<IZavSuche>(search);
   m_other = CComPtr<IZavSuche>(other);
+  if (changed) DropMarksOfOthers();
   m_state.clusterInterval = -1;
   m_state.finestClusterInterval = search ? finest : -1;
   if (changed) {
@@ -421,6 +422,7 @@ void CZavVisualisationControlDlg::SetClusterTexts() {
 void CZavVisualisationControlDlg::SetTimeDistSuche(IZavSuche* search, std::vector<long> slices, long anchor, int finest) {
   const bool changed = !m_timeSuche.IsEqualObject(search);
   m_timeSuche = CComPtr<IZavSuche>(search);
+  if (changed) DropMarksOfOthers();
   if (m_origin == 0) {
     m_state.clusterInterval = -1;
     m_state.timeInterval = -1;
@@ -685,16 +687,20 @@ void CZavVisualisationControlDlg::StopBusyAnimation() {
 
 // ----- out of date -----
 
+namespace {
+// The marks' view kinds: 0 the clusters, 1 the time distribution.
+int MarkKindOf(Family family) { return family == Family::Time ? 1 : 0; }
+} // namespace
+
 void CZavVisualisationControlDlg::MarkUpToDate(IZavSuche* search, Family family) {
-  if (!search) return;
-  m_outOfDate[{search, family}] = false;
-  m_buildTimes[{search, family}] = CHighTime::GetTickCount();
+  m_outOfDate.MarkCurrent(search, MarkKindOf(family), CHighTime::GetTickCount());
 }
 
 bool CZavVisualisationControlDlg::IsOutOfDate(IZavSuche* search, Family family) const {
-  const auto it = m_outOfDate.find({search, family});
-  return it != m_outOfDate.end() && it->second;
+  return m_outOfDate.IsOutOfDate(search, MarkKindOf(family));
 }
+
+void CZavVisualisationControlDlg::DropMarksOfOthers() { m_outOfDate.KeepOnly({m_suche.get(), m_timeSuche.get()}); }
 
 void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche* search) {
   if (!search) return;
@@ -704,9 +710,9 @@ void CZavVisualisationControlDlg::OnNewTreffer(IZavSuche* search) {
     CComPtr<IZavSuche> parent;
     return SUCCEEDED(shown->get_m_ParentEntity(&parent)) && parent && IsSameSuche(search, parent.get());
   };
-  if (concerns(m_timeSuche.get())) m_outOfDate[{m_timeSuche.get(), Family::Time}] = true;
+  if (concerns(m_timeSuche.get())) m_outOfDate.MarkOutOfDate(m_timeSuche.get(), MarkKindOf(Family::Time));
   if (concerns(m_suche.get())) {
-    m_outOfDate[{m_suche.get(), Family::Cluster}] = true;
+    m_outOfDate.MarkOutOfDate(m_suche.get(), MarkKindOf(Family::Cluster));
     SetClusterTexts();
   }
   RefreshClusterViews(false);
@@ -721,8 +727,7 @@ QString CZavVisualisationControlDlg::HintText() const {
   IZavSuche* search = family == Family::Time ? m_timeSuche.get() : m_suche.get();
   const int status = CurrentViewStatus();
   if (!search || (status != zvis::kNothingToShow && status != zvis::kReady) || !IsOutOfDate(search, family)) return {};
-  const auto built = m_buildTimes.find({search, family});
-  const CHighTime time = built == m_buildTimes.end() ? CHighTime::GetTickCount() : built->second;
+  const CHighTime time = m_outOfDate.ComputedAt(search, MarkKindOf(family)).value_or(CHighTime::GetTickCount());
   const bool selection = m_origin == 2 || m_origin == 3 || m_origin == 12;
   const bool time_ = family == Family::Time;
   const UINT link = selection ? (time_ ? kVisLinkRemoveTime : kVisLinkRemoveClusters)

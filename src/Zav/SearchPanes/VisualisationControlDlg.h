@@ -16,6 +16,7 @@
 #include "SearchPanes/ClusterTimeFetch.h"
 #include "SearchPanes/ControlInterval.h"
 #include "SearchPanes/DeferredViewRefresh.h"
+#include "SearchPanes/ExtraFeaturesOutOfDate.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/VisualisationCommands.h"
 #include "SearchPanes/VisualisationRules.h"
@@ -300,6 +301,7 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   void EndAnimation();
   void StopBusyAnimation();
   void MarkUpToDate(IZavSuche* search, zvistab::Family family);
+  void DropMarksOfOthers();
   void OnHintLink(int link);
   void ApplyInterval(int choice);
   zviscmd::Facts CommandFacts() const;
@@ -350,8 +352,9 @@ class CZavVisualisationControlDlg : public QWidget, public CZavVisualisationAbst
   std::vector<int> m_pendingClusterSelection;
   int m_animationStep = -1;
   int m_animationSteps = kAnimationSteps;
-  std::map<std::pair<IZavSuche*, zvistab::Family>, bool> m_outOfDate;
-  std::map<std::pair<IZavSuche*, zvistab::Family>, CHighTime> m_buildTimes;
+  // Per search and family; a mark holds its search, so a later search at a freed
+  // one's address never takes it over, and the marks of searches gone are dropped.
+  CEfOutOfDateMarks m_outOfDate;
   bool m_clusterSelection = false;
   bool m_timeSelection = false;
   bool m_timerArmed = false;

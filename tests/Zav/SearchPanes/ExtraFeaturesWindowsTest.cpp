@@ -12,6 +12,8 @@
 #include "SearchPanes/EntityControlRules.h"
 #include "SearchPanes/ExtraFeaturesCommands.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
+#include "SearchPanes/VisualisationControlDlg.h"
+#include "SearchPanes/VisualisationTabs.h"
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "CommandBars/RightToolBar.h"
 #include "Controls/dialogs/EFXTPTabControl.h"
@@ -30,6 +32,7 @@
 #include "Output/PrintJob.h"
 #include "View/FMViewBase.h"
 #include "support/RequiredTools.h"
+#include "FakeSucheBase.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +50,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <cstddef>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -660,6 +666,90 @@ TEST_F(ExtraFeaturesWindowsTest, TheClustersViewsAloneFetchTheirDistributionsAnd
   EXPECT_FALSE(Control().HintBand()->isVisible()) << "and nothing else does";
   Windows().SelectTab(ef::kPersons, -1);
   EXPECT_TRUE(Control().HintBand()->isVisible()) << "the persons of the same clustering are out of date too";
+}
+
+// A search with no hits of its own that lives in storage the test keeps, so
+// that once it is gone the next one can be made at the same address.
+class CPlacedSuche final : public CFakeSucheBase {
+ public:
+  explicit CPlacedSuche(bool* gone) : m_gone(gone) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != iid_of<IUnknown>() && riid != iid_of<IZavSuche>()) return E_NOINTERFACE;
+    *ppv = static_cast<IZavSuche*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) {
+      *m_gone = true;
+      this->~CPlacedSuche(); // its storage stays for the next one
+    }
+    return left;
+  }
+  HRESULT get_m_NrOfTreffer(LONG* n) override { return *n = 0, S_OK; }
+  HRESULT get_m_RechercheId(USHORT* id) override { return *id = 1, S_OK; }
+  HRESULT get_m_ClusterState(ClusterStateType* s) override { return *s = NotClustered, S_OK; }
+  HRESULT get_m_NrOfClusters(LONG* n) override { return *n = 0, S_OK; }
+  HRESULT get_m_NrOfTimeSlices(ULONG* n) override { return *n = 0, S_OK; }
+  HRESULT get_m_ParentCluster(IZavSuche** p) override { return *p = nullptr, S_OK; }
+  HRESULT get_m_ParentEntity(IZavSuche** p) override { return *p = nullptr, S_OK; }
+  HRESULT get_m_ParallelMode(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_m_ParallelMode(LONG) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT DoSucheImage(IZavTreffer*, LONG, IZavSuchvorlageCross*, LONG, IZavSuche**) override { return E_NOTIMPL; }
+
+ private:
+  ~CPlacedSuche() = default;
+  std::atomic<ULONG> m_refs{0};
+  bool* m_gone;
+};
+
+// The out-of-date marks of the clusters and time tabs go with their search:
+// a later search made where a marked one was freed starts unmarked, and a
+// mark keeps no search alive that the tabs no longer show.
+TEST_F(ExtraFeaturesWindowsTest, AnOutOfDateMarkNeverPassesToALaterSearchAtTheSameAddress) {
+  using zvistab::Family;
+  alignas(CPlacedSuche) static std::byte storage[sizeof(CPlacedSuche)]; // outlives the pane's references
+  CZavVisualisationControlDlg* clusters = Windows().Clusters();
+  CZavVisualisationControlDlg* time = Windows().Time();
+  auto show = [&](IZavSuche* search) {
+    Windows().SetClusterSuche(search, nullptr, Tag);
+    Windows().SetTimeSuche(search, {}, -1, Tag);
+  };
+  auto settle = [&] {
+    workers.WaitForAll();
+    QCoreApplication::processEvents();
+  };
+  bool gone = false;
+  IZavSuche* address = nullptr;
+  {
+    CComPtr<IZavSuche> first(std::construct_at(reinterpret_cast<CPlacedSuche*>(storage), &gone));
+    address = first.p;
+    show(first);
+    pane->OnNewTreffer(first);
+    ASSERT_TRUE(clusters->IsOutOfDate(first, Family::Cluster));
+    ASSERT_TRUE(time->IsOutOfDate(first, Family::Time));
+    show(suche);
+    settle();
+  }
+  ASSERT_TRUE(gone) << "a mark holds no search the tabs no longer show";
+
+  gone = false;
+  CComPtr<IZavSuche> later(std::construct_at(reinterpret_cast<CPlacedSuche*>(storage), &gone));
+  ASSERT_EQ(later.p, address);
+  show(later);
+  EXPECT_FALSE(clusters->IsOutOfDate(later, Family::Cluster)) << "the clusters tab takes over no freed search's mark";
+  EXPECT_FALSE(time->IsOutOfDate(later, Family::Time)) << "nor does the time tab";
+  EXPECT_TRUE(clusters->HintText().isEmpty());
+  EXPECT_TRUE(time->HintText().isEmpty());
+  show(suche);
+  settle();
+  later.Release();
+  EXPECT_TRUE(gone);
 }
 
 // The person and place lists behind the clusters tab are not filled as the

@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -591,6 +592,25 @@ TEST_F(VisualisationDialogTest, ACopyPastesLaterTheBytesOfTheViewAtTheCopy) {
   EXPECT_EQ(formatsOf(*timeCopy), timeBytes) << "the time chart's copy holds its bars, not the window";
   const QImage picture = QImage::fromData(landscapeCopy->data(QStringLiteral("image/png")), "PNG");
   EXPECT_EQ(picture.size(), landscapeSize) << "the picture of the window at the copy";
+}
+
+// A week's period is two lines under its bar; in the description every slice
+// must stay one line, or a pasted legend breaks apart.
+TEST_F(VisualisationDialogTest, TheDescriptionOfWeeksKeepsEachPeriodOnOneLine) {
+  CComPtr<IZavSuche> search = AgencySearch(*server, session, u"Gletscherbahn ODER Lawinengefahr");
+  ASSERT_TRUE(search);
+  ULONG slices = 0;
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->FetchTimeDistribution(Woche, &slices, &level), S_OK);
+  ASSERT_GT(slices, 0u);
+  const QString text = zvisexp::BuildVisualisationText(search, zvisexp::kTimeForm);
+  EXPECT_FALSE(text.contains(u'\r') || text.contains(u'\n')) << text.toStdString();
+  const QStringList lines = text.split(QStringLiteral("\u00BFBR"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(slices));
+  // The week and its year, a blank where the line broke, then its first and last day.
+  const QRegularExpression week(
+      QStringLiteral(R"(^[ \d]{3}\d Articles? - Calendar week \d+ - \d{4} \d{1,2}\. \w+ \d{4} - \d{1,2}\. \w+ \d{4}$)"));
+  for (const QString& line : lines) EXPECT_TRUE(week.match(line).hasMatch()) << line.toStdString();
 }
 
 TEST(VisualisationOutputOffer, TheListSavesAtItsOwnSizeTheOthersAtThreeWidths) {

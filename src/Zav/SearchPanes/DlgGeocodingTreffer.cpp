@@ -3,6 +3,7 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/GeocodingTrefferControlDlg.h"
+#include "SearchPanes/Related/HitMapPage.h"
 #include "SearchPanes/SimilarDocumentsServices.h"
 #include "SearchPanes/SucheRefs.h"
 #include "uikit/Font.h"
@@ -34,7 +35,7 @@ CDlgGeocodingTreffer::~CDlgGeocodingTreffer() = default;
 
 HitMapFactory CDlgGeocodingTreffer::ProgramMap() {
   if (!AppServices().IsGeocodingActive()) return {};
-  return [](QWidget* parent) -> std::unique_ptr<IHitMapView> { return std::make_unique<CHitLocationMap>(parent); };
+  return [](QWidget* parent) -> std::unique_ptr<IHitMapView> { return std::make_unique<CHitMapPage>(parent); };
 }
 
 bool CDlgGeocodingTreffer::OnInitDialog() {

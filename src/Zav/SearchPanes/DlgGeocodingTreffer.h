@@ -30,7 +30,7 @@ class CDlgGeocodingTreffer : public CZavDialogBase, public IRelatedTextPane {
   explicit CDlgGeocodingTreffer(ServicesOf services = {}, HitMapFactory map = ProgramMap());
   ~CDlgGeocodingTreffer() override;
 
-  // The hit-location map while the installation geocodes, none otherwise.
+  // The map page of the hit's place while the installation geocodes, none otherwise.
   static HitMapFactory ProgramMap();
 
   // ----- IRelatedTextPane -----

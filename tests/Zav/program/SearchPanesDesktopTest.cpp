@@ -804,6 +804,13 @@ TEST_F(SearchPanesDesktopTest, TheGeocodingPaneBesideTheTextShowsTheHitsPlaceAnd
     const std::string log = anna.Log();
     return std::regex_search(log, kHannover);
   })) << anna.Log();
+  // The map is the server's page of that place, drawn and telling its bounds.
+  const std::regex kPageShows("Hit map page shows 52\\.38. N, 9\\.73. E");
+  EXPECT_TRUE(Until([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kPageShows);
+  })) << anna.Log();
+  EXPECT_TRUE(Shown("HitMapPage")) << display.State();
   const bool listed = Until([&] {
     const std::regex kLine("Nearby documents list ([1-9][0-9]*) titles");
     const std::string log = anna.Log();
@@ -889,6 +896,9 @@ TEST_F(SearchPanesRelatedDesktopTest, TheMapOfAHitWithoutAPlaceSaysNoPositionIsK
   })) << anna.Log();
   EXPECT_EQ(anna.Log().find("Hit map shows 0.00"), std::string::npos) << "no made-up place";
   ASSERT_TRUE(Shot("geocoding-no-position.png"));
+  // The notice, not a page: none is loaded for a hit without a place.
+  EXPECT_FALSE(programtest::AskWidgetGeometry(anna, "HitMapPage").has_value());
+  EXPECT_EQ(anna.Log().find("Hit map page shows"), std::string::npos);
 }
 
 // A picture search of the test's own messages, two with landscape pictures

@@ -8,6 +8,7 @@
 // artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "TimeChartBar.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/CorpusGenerator.h"
@@ -528,19 +529,11 @@ TEST_F(SearchPanesDesktopTest, EveryTabOfTheExtraFeaturesShowsItsWindowAndItsBar
   ASSERT_TRUE(ShowExtraFeaturesTab(1));
   const auto time = Shown("TimeDistribution");
   ASSERT_TRUE(time);
-  // The newest bar that holds hits, where the chart drew it: the corpus is
-  // dated by the time its store was made, so which day's bar that is, and
-  // how many hits it holds, depends on when the test runs.
-  static const std::regex kBar("Time chart newest bar with hits [0-9]+ at (-?[0-9]+),(-?[0-9]+) to (-?[0-9]+),(-?[0-9]+)");
-  std::smatch bar;
-  std::string log;
-  ASSERT_TRUE(Until([&] {
-    log = anna.Log();
-    return std::regex_search(log, kBar);
-  })) << "the chart drew no bar with hits\n" << log;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), kBar); it != std::sregex_iterator(); ++it) bar = *it;
-  const int barX = (std::stoi(bar[1]) + std::stoi(bar[3])) / 2, barBottom = std::stoi(bar[4]);
-  ASSERT_TRUE(barX > 0 && barX < time->width && barBottom > 3 && barBottom <= time->height) << bar[0];
+  std::optional<programtest::TimeChartBar> bar;
+  ASSERT_TRUE(Until([&] { return (bar = programtest::NewestTimeChartBar(anna.Log())).has_value(); }))
+      << "the chart drew no bar with hits\n" << anna.Log();
+  const int barX = bar->MiddleX(), barBottom = bar->bottom;
+  ASSERT_TRUE(barX > 0 && barX < time->width && barBottom > 3 && barBottom <= time->height) << bar->line;
   const long lists = HitLists();
   ClickAt(*time, barX, barBottom - 3);
   ASSERT_TRUE(Until([&] { return HitLists() > lists && LastHitCount() > 0 && LastHitCount() < 23; }))

@@ -11,6 +11,7 @@
 // it, and the "Time period" menu opens. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "DesktopFixture.h"
+#include "TimeChartBar.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/UserDataStore.h"
 
@@ -241,19 +242,11 @@ TEST_F(VisualisationDesktopTest, TheViewsShowTheClustersAndTheirTimeAndADoubleCl
   const auto time = ShowTab(kTimeTab, "TimeDistribution");
   ASSERT_TRUE(time) << display.State();
   ASSERT_TRUE(Settled("vis-time.png"));
-  // The newest bar that holds hits, where the chart drew it: the corpus is dated by the day its store
-  // was made, so which bar that is depends on the day the test runs.
-  static const std::regex kBar("Time chart newest bar with hits [0-9]+ at (-?[0-9]+),(-?[0-9]+) to (-?[0-9]+),(-?[0-9]+)");
-  std::smatch bar;
-  std::string log;
-  ASSERT_TRUE(Until([&] {
-    log = anna.Log();
-    return std::regex_search(log, kBar);
-  })) << "the chart drew no bar with hits\n" << log;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), kBar); it != std::sregex_iterator(); ++it) bar = *it;
-  const int barX = (std::stoi(bar[1]) + std::stoi(bar[3])) / 2;
-  const int barY = (std::stoi(bar[2]) + std::stoi(bar[4])) / 2;
-  ASSERT_TRUE(barX > 0 && barX < time->width && barY > 0 && barY < time->height) << bar[0] << " in " << time->width << "x" << time->height;
+  std::optional<programtest::TimeChartBar> bar;
+  ASSERT_TRUE(Until([&] { return (bar = programtest::NewestTimeChartBar(anna.Log())).has_value(); }))
+      << "the chart drew no bar with hits\n" << anna.Log();
+  const int barX = bar->MiddleX(), barY = bar->MiddleY();
+  ASSERT_TRUE(barX > 0 && barX < time->width && barY > 0 && barY < time->height) << bar->line << " in " << time->width << "x" << time->height;
   const std::size_t beforeSlice = HitCounts().size();
   At(*time, barX, barY, "click --repeat 2 --delay 80 1");
   EXPECT_TRUE(Until([&] { return HitCounts().size() > beforeSlice && ShownHits() > 0; }))

@@ -231,6 +231,8 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // Stops the poller and waits for every one that outlasted a stop: for the
   // connection's end, which no poller may outlive.
   void StopPollerForGood();
+  // True on a poller thread of this connection: a thread its end waits for.
+  bool OnOwnPollerThread() const;
   bool SignalPoller();
   bool SetAlarmPolling(USHORT seconds);
   void SetRecherchePolling(USHORT seconds);

@@ -10,7 +10,9 @@
 
 // --- templates ------------------------------------------------------------------------------
 
-bool CNevoTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) { return HoldComObject(m_Connection, hold); }
+bool CNevoTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) {
+  return HoldComObject(m_Connection, hold, m_Connection.OnOwnPollerThread());
+}
 
 TemplateSession CNevoTemplateHost::Session() {
   TemplateSession session;

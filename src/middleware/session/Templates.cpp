@@ -33,7 +33,9 @@ void TemplateState::ClearSuchvorlagen() {
 
 // --- the connection as the templates' host --------------------------------------------------
 
-bool CConnectionTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) { return HoldComObject(m_Connection, hold); }
+bool CConnectionTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) {
+  return HoldComObject(m_Connection, hold, m_Connection.OnOwnPollerThread());
+}
 
 TemplateSession CConnectionTemplateHost::Session() {
   const CZavConnection& c = m_Connection;

@@ -125,6 +125,8 @@ class CComObjectRootEx {
   // unless the object is on its way out (its destructor may still raise events)
   // or aggregated (its count is the outer object's, out of reach here).
   bool AddRefIfAlive() { return !IsAggregated() && InternalAddRefIfAlive(); }
+  // Not yet on its way out (its count has not reached zero).
+  bool IsAlive() const { return m_dwRef.load() > 0; }
 
  protected:
   ~CComObjectRootEx() = default;

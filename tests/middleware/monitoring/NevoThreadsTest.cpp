@@ -5,7 +5,9 @@
 // monitoring connection through it leaves that thread a signed-out station;
 // hits moved out of the inbox while others arrive and a third thread reads
 // them are each in one folder at the end, on the server and in the lists; a
-// folder the server did not fill, read on two threads at once, is filled once.
+// folder the server did not fill, read on two threads at once, is filled once;
+// the station ends when the program lets go of it while its poller is loading
+// an arrival.
 #include "MonitoringTestSupport.h"
 
 #include <atomic>
@@ -173,6 +175,33 @@ TEST_F(NevoThreadsTest, StoragesMadeAndDeletedOnTwoThreadsWhileArrivalsAreToldKe
   std::ranges::sort(names);
   EXPECT_EQ(names, (std::vector<CString>{u"Eins1", u"Eins3", u"Eins5", u"Zwei1", u"Zwei3", u"Zwei5"}));
   EXPECT_EQ(Stations().Folders("NEVO1").size(), 3u + 6u);
+}
+
+TEST_F(NevoThreadsTest, TheStationEndsWhenItsPollerLoadingAnArrivalHeldItsLastReference) {
+  using zav::server::FaultKind;
+  CComPtr<IZavNevoConnection> nevo = Open();
+  ASSERT_EQ(State(nevo), Connected);
+  {
+    // A filled inbox: the poller loads what arrives in it.
+    const CComPtr<IZavSuche> inbox = StorageList(nevo, 0);
+    ASSERT_GE(HitCount(inbox), 0);
+  }
+  server.Core().Faults().Set({FaultKind::Hold, "r_GetTreffer", 0, ""});
+  Arrive("Bahn-Meldung");
+  ASSERT_TRUE(WaitFor([&] { return Calls("held:r_GetTreffer") >= 1; }));
+  // Only the poller's load still reaches the station when the program lets go of it.
+  ASSERT_EQ(Root().DetachNevoConnection(), S_OK);
+  const std::int64_t logouts = Calls("r_DoLogoutRe");
+  std::atomic<bool> released{false};
+  std::thread release([&] {
+    nevo.Release();
+    released = true;
+  });
+  // The load answers once the station is let go of, or once its end has begun.
+  WaitFor([&] { return released || Calls("r_DoLogoutRe") > logouts; });
+  server.Core().Faults().Clear();
+  release.join();
+  EXPECT_TRUE(WaitFor([] { return CNevoConnection::Live() == 0; })) << "the station's end waits for itself";
 }
 
 TEST_F(NevoThreadsTest, TheConnectionObjectGoingWhileAnotherThreadUsesTheStationLeavesItSignedOut) {

@@ -233,6 +233,8 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   void StopPollerForGood();
   // True on a poller thread of this connection: a thread its end waits for.
   bool OnOwnPollerThread() const;
+  // Its end, let go of on its own poller thread, runs on another thread.
+  bool MustNotEndOnThisThread() const { return OnOwnPollerThread(); }
   bool SignalPoller();
   bool SetAlarmPolling(USHORT seconds);
   void SetRecherchePolling(USHORT seconds);

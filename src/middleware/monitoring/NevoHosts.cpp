@@ -10,9 +10,7 @@
 
 // --- templates ------------------------------------------------------------------------------
 
-bool CNevoTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) {
-  return HoldComObject(m_Connection, hold, m_Connection.OnOwnPollerThread());
-}
+bool CNevoTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) { return HoldComObject(m_Connection, hold); }
 
 TemplateSession CNevoTemplateHost::Session() {
   TemplateSession session;

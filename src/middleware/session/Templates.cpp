@@ -33,9 +33,7 @@ void TemplateState::ClearSuchvorlagen() {
 
 // --- the connection as the templates' host --------------------------------------------------
 
-bool CConnectionTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) {
-  return HoldComObject(m_Connection, hold, m_Connection.OnOwnPollerThread());
-}
+bool CConnectionTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) { return HoldComObject(m_Connection, hold); }
 
 TemplateSession CConnectionTemplateHost::Session() {
   const CZavConnection& c = m_Connection;

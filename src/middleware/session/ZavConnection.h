@@ -12,6 +12,7 @@
 // resets to the block's Reset, and its IZavConnection members in its section
 // below; members of a topic not built yet answer E_NOTIMPL. Server calls go
 // through TracedCall (connection/TracedCall.h).
+#include "middleware/common/LiveObjects.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/interfaces/IZavClientDisplay.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -351,6 +352,7 @@ class CZavConnection : public CConnection,
   const std::shared_ptr<CConnectionAnchor>& Anchor() const { return m_Anchor; }
   // One more reference unless the last one has gone (for the anchor).
   bool HoldIfAlive() { return InternalAddRefIfAlive(); }
+  static long Live() { return CLiveObjects<CZavConnection>::Live(); }
   // The alarm list of the session (none without alarms).
   HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
   // Alarms.cpp: the alarm list and the alarm definitions.
@@ -477,4 +479,5 @@ class CZavConnection : public CConnection,
   void BindAdapters();
   void BindValueLists();
   std::mutex m_ErrorLock;
+  CLiveObjects<CZavConnection> m_Live; // last: counts until the end has run
 };

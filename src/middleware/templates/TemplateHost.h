@@ -114,15 +114,10 @@ class ITemplateHost {
 // HoldOwner for a host that lives in a COM object: a counted reference on
 // the object, unless the object is not one of its own (made on the stack or
 // aggregated), when whoever made it keeps it alive.
-// endWaitsForCaller: the object's end waits for the calling thread (a
-// connection's own poller). Such a caller's hold could be the last one, and
-// the end would then wait for the very thread it runs on; it needs none, so
-// it only learns whether the object is on its way out.
 template <class Object>
-bool HoldComObject(Object& object, CComPtr<IUnknown>& hold, bool endWaitsForCaller = false) {
+bool HoldComObject(Object& object, CComPtr<IUnknown>& hold) {
   IUnknown* owner = object.GetControllingUnknown();
   if (!owner || object.IsAggregated()) return true;
-  if (endWaitsForCaller) return object.IsAlive();
   if (!object.AddRefIfAlive()) return false;
   hold.Attach(owner);
   return true;

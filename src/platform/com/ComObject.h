@@ -11,12 +11,25 @@
 #include "platform/SettingsCheckScope.h"
 
 #include <atomic>
+#include <concepts>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <utility>
 
 namespace zav::com {
+
+// An object whose end must not run on some threads: a connection's end waits
+// for its poller thread, and that thread may let go of the last reference.
+template <class T>
+concept EndsAwayFromSomeThreads = requires(const T& object) {
+  { object.MustNotEndOnThisThread() } -> std::convertible_to<bool>;
+};
+
+// Runs an object's end on a thread of its own. When no thread can be started
+// the object stays alive: a leak, never a hang.
+void EndOnOwnThread(std::function<void()> end) noexcept;
 
 // Runs the body of a COM method so that no C++ exception leaves it. The call
 // is one operation: the settings files it reads are checked against the disk
@@ -125,8 +138,6 @@ class CComObjectRootEx {
   // unless the object is on its way out (its destructor may still raise events)
   // or aggregated (its count is the outer object's, out of reach here).
   bool AddRefIfAlive() { return !IsAggregated() && InternalAddRefIfAlive(); }
-  // Not yet on its way out (its count has not reached zero).
-  bool IsAlive() const { return m_dwRef.load() > 0; }
 
  protected:
   ~CComObjectRootEx() = default;
@@ -171,8 +182,15 @@ class CComObject final : public Base {
   ULONG AddRef() override { return static_cast<ULONG>(this->InternalAddRef()); }
   ULONG Release() override {
     LONG count = this->InternalRelease();
-    if (count == 0) delete this;
-    return static_cast<ULONG>(count);
+    if (count != 0) return static_cast<ULONG>(count);
+    if constexpr (zav::com::EndsAwayFromSomeThreads<Base>) {
+      if (this->MustNotEndOnThisThread()) {
+        zav::com::EndOnOwnThread([object = this] { delete object; });
+        return 0;
+      }
+    }
+    delete this;
+    return 0;
   }
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     return zav::com::QueryInterfaceByMap(static_cast<Base*>(this), riid, ppv);

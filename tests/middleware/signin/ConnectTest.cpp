@@ -3,7 +3,9 @@
 #include "SignInTestSupport.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
@@ -309,6 +311,43 @@ TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAns
   server.Core().Faults().Clear();
   s.connection.Release();
   EXPECT_LE(ThreadCount(), threadsBefore);
+}
+
+TEST(DisConnectTest, TheConnectionEndsWhenTheProgramLetsGoOfItDuringAnEventItsPollerRaised) {
+  CTestServer server(false, [](zav::server::ServerOptions& o) { o.protocol.pollingIntervalSeconds = 1; });
+  const long before = CZavConnection::Live();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inEvent = false, letGo = false;
+  {
+    CSignIn s(server);
+    ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+    // The poller announces a folder sent to the user; the sink holds its
+    // event until the program has let go of the connection.
+    s.sink->onLine = [&](const std::u16string& line) {
+      if (line.rfind(u"AblageReceived", 0) != 0) return;
+      std::unique_lock lock(mutex);
+      inEvent = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(10), [&] { return letGo; });
+    };
+    zav::server::CUserDataStore& folders = server.Server().UserData();
+    ASSERT_TRUE(folders.CreateFolder("kollege", "Presse"));
+    ASSERT_EQ(folders.SendFolder(folders.Folder("kollege", "Presse")->id, {"demo"}, "").outcome,
+              zav::server::CUserDataStore::Sending::Sent);
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inEvent; }));
+    }
+    s.connection.Release(); // the event's own hold is the last one now
+    {
+      std::lock_guard lock(mutex);
+      letGo = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(WaitFor([&] { return CZavConnection::Live() == before; })) << "the end waits for its own poller";
+    s.sink->onLine = nullptr;
+  }
 }
 
 TEST(SignInTrustTest, ACaFileTakenFromTheSettingsIsTrustedNoLongerOnceItIsRemoved) {

@@ -231,10 +231,10 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // Stops the poller and waits for every one that outlasted a stop: for the
   // connection's end, which no poller may outlive.
   void StopPollerForGood();
-  // True on a poller thread of this connection: a thread its end waits for.
-  bool OnOwnPollerThread() const;
-  // Its end, let go of on its own poller thread, runs on another thread.
-  bool MustNotEndOnThisThread() const { return OnOwnPollerThread(); }
+  // Let go of on a poller thread, its end runs on a thread of its own: its own
+  // poller's would wait for itself, and another connection's poller may still
+  // use it when the release returns (the end stops that poller first).
+  static bool MustNotEndOnThisThread() { return CPollerRun::OfThisThread() != nullptr; }
   bool SignalPoller();
   bool SetAlarmPolling(USHORT seconds);
   void SetRecherchePolling(USHORT seconds);

@@ -143,11 +143,6 @@ void CConnection::StopPollerForGood() {
   m_PollerParked = false;
 }
 
-bool CConnection::OnOwnPollerThread() const {
-  const CPollerRun* run = CPollerRun::OfThisThread();
-  return run && run->Owner() == this;
-}
-
 bool CConnection::SetAlarmPolling(USHORT seconds) {
   if (seconds != 0) m_PollEventList.AddEvent(CPollEvent(PollingEventAlarm, 1, seconds, -1, false), true);
   else m_PollEventList.RemoveEventsOfType(PollingEventAlarm);
@@ -227,7 +222,7 @@ void CConnection::StartPoller(LONG pollingInterval, CConnection* root, IConnecti
   CreatePollerEvent();
   m_PollEventList.AddEvent(check, true);
   OpenPollerHandles();
-  m_PollerRun = std::make_shared<CPollerRun>(this);
+  m_PollerRun = std::make_shared<CPollerRun>();
   PollerRunParts parts{root, events, m_Clients.research[kPollerClient].get(), &m_PollEventList, m_PollerRun};
   m_PollerInUse = true;
   if (m_PollerHost) {

@@ -11,10 +11,6 @@
 
 class CPollerRun {
  public:
-  // owner: the connection whose poller runs this, told apart from others'.
-  explicit CPollerRun(const void* owner = nullptr) : m_owner(owner) {}
-  const void* Owner() const { return m_owner; }
-
   void RequestStop() { m_stop = true; }
   bool StopRequested() const { return m_stop; }
 
@@ -37,7 +33,6 @@ class CPollerRun {
   }
 
  private:
-  const void* const m_owner;
   std::atomic<bool> m_stop{false};
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -18,6 +18,9 @@
 
 using zavnet::Out;
 
+// A last release on a poller thread must hand the end to a thread of its own.
+static_assert(zav::com::EndsAwayFromSomeThreads<CNevoConnection>);
+
 namespace {
 
 constexpr ULONG kNevoPollerKey = 2;

@@ -7,8 +7,8 @@
 CConnectionAnchor::Hold CConnectionAnchor::Take() {
   Hold hold;
   std::lock_guard guard(m_Mutex);
-  // Its count cannot reach zero while this lock is held and the pointer set:
-  // the connection's end clears the pointer under the same lock first.
+  // Its count may be zero while the pointer is still set (an end handed to a
+  // thread of its own has not begun): the hold is taken only while it lives.
   if (m_Connection && m_Connection->HoldIfAlive()) {
     hold.m_Reference.Attach(static_cast<IZavConnection*>(m_Connection));
     hold.m_Connection = m_Connection;

@@ -9,6 +9,9 @@
 using zavnet::Out;
 using zavnet::View;
 
+// A last release on a poller thread must hand the end to a thread of its own.
+static_assert(zav::com::EndsAwayFromSomeThreads<CZavConnection>);
+
 namespace {
 
 // The RpcClientKind of each research client, by index.

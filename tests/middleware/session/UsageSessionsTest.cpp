@@ -10,6 +10,8 @@
 #include "server/protocol/WireBuilder.h"
 #include "server/store/UsageLog.h"
 
+#include <memory>
+
 namespace {
 
 using namespace sessiontest;
@@ -378,10 +380,11 @@ TEST_F(UsageSessionsTest, ASignOutRecordsTheSessionsConnectTime) {
 
 TEST_F(UsageSessionsTest, ASessionThatIdlesOutRecordsItsConnectTimeUpToItsLastCall) {
   const std::int64_t signedIn = server.Core().Now();
-  std::int64_t now = signedIn + 200;
-  server.Core().SetClock([&now] { return now; });
+  // Shared with the clock: the fixture's sign-out still reads it after the test's body.
+  const auto now = std::make_shared<std::int64_t>(signedIn + 200);
+  server.Core().SetClock([now] { return *now; });
   ASSERT_TRUE(connection->ReadGlobalClientSettings()); // the session's last call
-  now += server.Core().Sessions().Limits().idleSeconds + 60;
+  *now += server.Core().Sessions().Limits().idleSeconds + 60;
   // The server has dropped the idle session; the middleware reports it lost.
   try {
     EXPECT_FALSE(connection->ReadGlobalClientSettings());

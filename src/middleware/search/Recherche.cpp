@@ -52,10 +52,6 @@ RechercheInit CRechercheCore::SameLists(USHORT rechercheId) const {
 CRechercheCore* CRechercheCore::SetParentRecherche(CRechercheCore* parent) {
   m_pParentRef = parent ? parent->Self() : nullptr;
   m_pParent = parent;
-  if (parent) {
-    m_KeepSuchbegriff = parent->m_KeepSuchbegriff;
-    m_KeepSuchbegriffRequested = parent->m_KeepSuchbegriffRequested;
-  }
   return parent;
 }
 
@@ -66,6 +62,15 @@ void CRechercheCore::SetSuche(ISessionSuche* suche, ISucheNotices* notices) {
   m_pNotices = notices;
   if (suche) m_SearchRan = true;
   if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+bool CRechercheCore::ClaimOwnSession() {
+  if (OwnSessionSpent() || m_OwnSessionTaken.exchange(true)) return false;
+  // A search that ended between the look and the claim may have spent it:
+  // its result is set before it gives the session back.
+  if (!OwnSessionSpent()) return true;
+  ReleaseOwnSession();
+  return false;
 }
 
 void CRechercheCore::SchedulePolling(bool takeLock) {

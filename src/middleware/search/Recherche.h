@@ -84,7 +84,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   }
   void SetRunningClone(USHORT rechercheId) { m_runningCloneId = rechercheId; }
   bool OnServer() const { return m_OnServer; }
-  ISessionSuche* Suche() const { return m_pSuche; }
+  ISessionSuche* Suche() const { return m_pSuche.load(); }
   // The session's COM identity.
   IZavRecherche* Self() override = 0;
 
@@ -132,9 +132,15 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // leaves its session (on the main client, as any other but mode 1).
   static constexpr int kRenewedForList = 2;
   virtual USHORT CreateServerRecherche(int mode) = 0;
-  virtual LONG GetTrefferCount() { return m_pSuche ? m_pSuche->HitCount() : -1; }
+  virtual LONG GetTrefferCount() {
+    ISessionSuche* suche = m_pSuche.load();
+    return suche ? suche->HitCount() : -1;
+  }
   // The current search's hit at index, loaded; null without one.
-  virtual CComPtr<IZavTreffer> GetTreffer(LONG index) { return m_pSuche ? m_pSuche->TrefferAt(index) : nullptr; }
+  virtual CComPtr<IZavTreffer> GetTreffer(LONG index) {
+    ISessionSuche* suche = m_pSuche.load();
+    return suche ? suche->TrefferAt(index) : nullptr;
+  }
   // A bare template object of the kind's family (not loaded, no connection).
   // Kinds without templates of their own answer E_NOTIMPL.
   virtual HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) {
@@ -222,11 +228,17 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
                          IZavSuchzeit* zeitBis);
 
   CString m_Kostenstelle;
-  bool m_KostenstelleChanged = false;
+  // The searches of a session shared by several windows start on their
+  // threads at once: what decides where a search runs is read by all of them.
+  std::atomic<bool> m_KostenstelleChanged{false};
   SearchHostRef m_pHost;
-  ISessionSuche* m_pSuche = nullptr;   // the last run's result object, not counted
-  ISucheNotices* m_pNotices = nullptr; // the same object as the poller tells it of new hits
-  bool m_SearchRan = false;            // the server session is spent once a search ran in it
+  std::atomic<ISessionSuche*> m_pSuche{nullptr}; // the last run's result object, not counted
+  ISucheNotices* m_pNotices = nullptr;           // the same object as the poller tells it of new hits
+  std::atomic<bool> m_SearchRan{false};          // the server session is spent once a search ran in it
+  // A search runs in the session's own server session now: a search that
+  // starts meanwhile goes on a clone, or both would share one server session
+  // (its hits and its cancel).
+  std::atomic<bool> m_OwnSessionTaken{false};
   USHORT m_PollingInterval = 0;
   bool m_OnServer = true;
   USHORT m_RechercheId = 0;
@@ -262,8 +274,6 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // E_FAIL once the connection went, nothing run for a session never given one.
   HRESULT NoHostResult() const { return ListsGone() ? E_FAIL : S_OK; }
   std::vector<CString> m_SuchbegriffPhrases;
-  bool m_KeepSuchbegriff = false;
-  bool m_KeepSuchbegriffRequested = false;
 
   // The expert conditions the user entered, and the items chosen per phrase
   // of the term (phrases in ordinal order).
@@ -321,16 +331,20 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // A search of a kind's template (SearchKinds.h; RechercheRuns.h) in this
   // session: the search in progress named while the call runs, a result
   // list with a copy of the template handed out when it passed. In mode
-  // kParallelSearch it runs beside another search. S_OK but for a missing host.
+  // kParallelSearch it runs beside another search. With rawTerm the term goes
+  // out as it stands (a similarity search's document): a flag of the call, not
+  // of the session, whose other searches run meanwhile. S_OK but for a missing host.
   template <class Kind, class Interface>
   HRESULT RunKind(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-                  RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
+                  RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche,
+                  bool rawTerm);
   // The search of a template of the session's kind: RunKind here while the
-  // session's server session is unspent, else on a new clone of the
-  // session (class Session). E_POINTER for a null suche.
+  // session's server session is unspent and no other search runs in it,
+  // else on a new clone of the session (class Session). E_POINTER for a null suche.
   template <class Kind, class Session, class Interface>
   HRESULT SearchOrClone(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-                        RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
+                        RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche,
+                        bool rawTerm = false);
   // The search by a stored template of the user (RechercheRuns.h): run in
   // this session whatever its state, with a result object of class Result
   // that takes the stored template; S_OK but for a null suche.
@@ -346,6 +360,13 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   HRESULT InOperation(Body&& body) {
     return InOperation(std::forward<Body>(body), [] {});
   }
+  // Whether this session's own server session is spent: a search ran in it,
+  // or the cost centre changed since it was made.
+  bool OwnSessionSpent() const { return m_pSuche.load() || m_SearchRan || m_KostenstelleChanged; }
+  // Takes the own server session for one search: false when it is spent or
+  // another search has it. Given back by ReleaseOwnSession when that run ends.
+  bool ClaimOwnSession();
+  void ReleaseOwnSession() { m_OwnSessionTaken = false; }
   // The result of a run, set where the poller reads it (under the message lock).
   void SetSuche(ISessionSuche* suche, ISucheNotices* notices);
   // The poll event of a successful run (takeLock: the caller does not hold the list lock).

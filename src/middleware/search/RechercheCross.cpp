@@ -62,9 +62,9 @@ HRESULT CRechercheCross::DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wan
 
 HRESULT CRechercheCross::RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,
                                    SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
-                                   USHORT* errorPos, IZavSuche** suche) {
+                                   USHORT* errorPos, IZavSuche** suche, bool rawTerm) {
   return SearchOrClone<CrossSearchKind, CRechercheCross>(mode, vorlage, wantVorschau, sortType, rechercheTyp,
-                                                         calledByMainThread, errorPos, suche);
+                                                         calledByMainThread, errorPos, suche, rawTerm);
 }
 
 USHORT CRechercheCross::CreateServerRecherche(int mode) {
@@ -114,12 +114,12 @@ HRESULT CRechercheCross::DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuch
     core->m_Stemming = 0;
     core->m_Suchbegriff = SimilaritySourceText(zav::com::BstrView(srcText));
   }
-  m_KeepSuchbegriffRequested = true;
+  // The windows beside a hit search the session at once: the term goes out
+  // as it stands for this call alone, never for another search meanwhile.
   USHORT position = 0;
   const HRESULT hr = RunSearch(parallelCall ? 1 : 0, vorlage, wantVorschau, Relevance, RTNormal,
-                               parallelCall ? 0 : 1, &position, val);
+                               parallelCall ? 0 : 1, &position, val, true);
   if (FAILED(hr) || !*val) return FAILED(hr) ? hr : S_OK;
-  m_KeepSuchbegriffRequested = false;
   ISessionSuche* result = ResultOf(*val);
   if (!result) return hr;
   result->SetSuchtyp(SuchType::Similar);

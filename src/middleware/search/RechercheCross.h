@@ -47,8 +47,10 @@ class CRechercheCross : public CRecherche<IZavRechercheCross> {
   }
   // Mode 1 is the parallel similarity search: its own research client, no operation bracket.
   USHORT CreateServerRecherche(int mode) override;
+  // rawTerm: the term is a similarity search's document, sent as it stands.
   HRESULT RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-                    RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
+                    RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche,
+                    bool rawTerm = false);
 
   // Days the top-terms search looks back.
   static constexpr LONG kTopBegriffePeriodDays = 1;

@@ -96,7 +96,6 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
     m_FieldGroupName = group;
   }
   *suche = nullptr;
-  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();

@@ -142,7 +142,6 @@ HRESULT CRechercheNevo::DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemm
 HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType,
                             LONG displayZorbTasks, LONG fetchUserTasks, LONG calledByMainThread, USHORT* errorPos,
                             IZavSuche** suche) {
-  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   if (!m_pHost) return E_FAIL;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
@@ -317,7 +316,8 @@ HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheN
   record.ownerList = nullptr; // a clone enters the list only when its search gave a list
   record.rechercheId = rechercheId;
   record.name = m_Name;
-  record.anzahl = m_pSuche ? m_pSuche->HitCount() : 0;
+  ISessionSuche* suche = m_pSuche.load();
+  record.anzahl = suche ? suche->HitCount() : 0;
   record.loadUserTasks = m_LoadUserTasks;
   record.host = m_pHost;
   record.createList = false;

@@ -82,7 +82,7 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   LONG AblageKind() const { return m_AblageKind; }
   void SetFilterCount(ULONG count) { m_FilterCount = count; }
   // The merged list; null without one.
-  CSucheCore* MergedList() const { return dynamic_cast<CSucheCore*>(m_pSuche); }
+  CSucheCore* MergedList() const { return dynamic_cast<CSucheCore*>(m_pSuche.load()); }
   // A list of the session asks for its storage before its server calls.
   bool InitSessionAblage() override { return InitAblage(false); }
   LONG NevoFolderRechId(LONG index) override { return RechercheIdAt(index); }

@@ -136,10 +136,9 @@ class CKindPollList {
 template <class Kind, class Interface>
 HRESULT CRechercheCore::RunKind(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                                 RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
-                                IZavSuche** suche) {
+                                IZavSuche** suche, bool rawTerm) {
   using Source = typename Kind::Source;
   using Result = typename Kind::Result;
-  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   if (suche) *suche = nullptr;
   if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
@@ -153,7 +152,7 @@ HRESULT CRechercheCore::RunKind(int mode, Interface* vorlage, VorschauType wantV
     CCallArena arena;
     const TemplateSession session = templates.Session();
     typename Kind::Record record{};
-    if (!Kind::ToWire(source, record, arena, session, m_KeepSuchbegriff)) ReportString(templates, 316, StopOp);
+    if (!Kind::ToWire(source, record, arena, session, rawTerm)) ReportString(templates, 316, StopOp);
     if constexpr (Kind::kNamesInterval) m_PollingInterval = m_pHost->PollingIntervalSetting();
     const CKindPollList listLock(connection, Kind::kHoldsPollList);
 
@@ -203,16 +202,23 @@ HRESULT CRechercheCore::RunKind(int mode, Interface* vorlage, VorschauType wantV
 template <class Kind, class Session, class Interface>
 HRESULT CRechercheCore::SearchOrClone(int mode, Interface* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                                       RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
-                                      IZavSuche** suche) {
+                                      IZavSuche** suche, bool rawTerm) {
   if (!suche) return E_POINTER;
   *suche = nullptr;
-  // The server session of this one is spent on its first search.
-  if (m_pSuche || m_SearchRan || m_KostenstelleChanged)
+  // The server session of this one is spent on its first search, and runs
+  // one search at a time until then.
+  if (!ClaimOwnSession())
     return RunOnNewClone(static_cast<Session&>(*this), mode, suche, [&](Session& clone) {
       return static_cast<CRechercheCore&>(clone).SearchOrClone<Kind, Session>(
-          mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+          mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche, rawTerm);
     });
-  return RunKind<Kind>(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+  // Given back on every way out: a run without a result leaves it unspent.
+  struct Claimed {
+    CRechercheCore& session;
+    ~Claimed() { session.ReleaseOwnSession(); }
+  } claimed{*this};
+  return RunKind<Kind>(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche,
+                       rawTerm);
 }
 
 template <class Result>
@@ -221,7 +227,6 @@ HRESULT CRechercheCore::RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorscha
   if (!suche) return E_POINTER;
   *suche = nullptr;
   const CString id = zavnet::View(extSuchvorlageId);
-  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   if (!m_pHost) return NoHostResult();
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();

@@ -173,7 +173,6 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   EXPECT_EQ(similar->Description(), u"4711/2021.3.5 9:7");
   EXPECT_GT(Hits(suche), 0);
   EXPECT_TRUE(dynamic_cast<CSuchvorlageCore*>(similar->Suchvorlage().get())->m_Suchbegriff.IsEmpty());
-  EXPECT_FALSE(Core(session).m_KeepSuchbegriffRequested);
   EXPECT_EQ(Results(session), 3);
 
   // In parallel: on the client of parallel searches, outside any operation.

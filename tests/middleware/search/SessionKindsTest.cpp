@@ -485,6 +485,167 @@ TEST_F(SessionKindsTest, ACallersCancelEndsItsOwnRunNotAnotherSearchOfTheSession
   EXPECT_EQ(other.ServerRechercheId(), 0);
 }
 
+// A cross template of the term up to a date beyond the demo corpus, which the
+// server's clock here lies before.
+CComPtr<IZavSuchvorlageCross> AllTimeCross(IZavRechercheCross* session, const char16_t* term) {
+  auto t = searchtest::TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(session, term);
+  dynamic_cast<CSuchvorlageCross*>(t.get())->putref_m_SuchzeitBis(Absolute(2100, 1, 1));
+  return t;
+}
+
+// The first searches of a fresh session, started at once (the windows beside
+// a hit are all handed the first opened hit together): its own server session
+// is one search's at a time, so the other runs on a clone, each run names the
+// session its call goes to, and a cancel of one ends that one only. Each
+// finds what it finds alone.
+TEST_F(SessionKindsTest, TwoFirstSearchesOfAFreshSessionRunInServerSessionsOfTheirOwn) {
+  const CComBSTR similarText(u"Die Bahn erh\u00F6ht die Preise.");
+  auto makeTemplate = [](IZavRechercheCross* session, const char16_t* term) {
+    return AllTimeCross(session, term);
+  };
+  auto similar = [&](IZavRechercheCross* session, CComPtr<IZavSuche>& found) {
+    session->DoSucheSimilar(nullptr, similarText, makeTemplate(session, u""), TitleOnly, 1, &found);
+  };
+  auto plain = [&](IZavRechercheCross* session, CComPtr<IZavSuche>& found) {
+    USHORT position = 0;
+    session->DoSuche(makeTemplate(session, u"Streik"), TitleOnly, Time, RTNormal, 0, &position, &found);
+  };
+  // What each search finds alone, in a session of its own: its count and first hit.
+  auto alone = [&](auto&& search) {
+    CComPtr<IZavRechercheCross> session;
+    EXPECT_EQ(connection().CreateRechercheCross(CComBSTR(u""), &session), S_OK);
+    CComPtr<IZavSuche> found;
+    search(session.get(), found);
+    EXPECT_TRUE(found);
+    return found ? std::pair(Hits(found), HitFields(found, 0)) : std::pair(LONG{-1}, std::vector<CString>{});
+  };
+  const auto similarAlone = alone(similar), plainAlone = alone(plain);
+  ASSERT_GT(similarAlone.first, 0);
+  ASSERT_GT(plainAlone.first, 0);
+
+  auto cancelAsked = [&](USHORT searchId) {
+    const auto user = server.Core().Sessions().FindByUser("demo", server.Core().Now());
+    if (!user) return false;
+    std::lock_guard lock(user->mutex);
+    const auto it = user->searches.find(searchId);
+    return it != user->searches.end() && it->second.searchCancel->load();
+  };
+  for (const bool cancelFirst : {true, false}) {
+    SCOPED_TRACE(cancelFirst ? "the first cancelled" : "neither cancelled");
+    CComPtr<IZavRechercheCross> session;
+    ASSERT_EQ(connection().CreateRechercheCross(CComBSTR(u""), &session), S_OK);
+    USHORT own = 0;
+    session->get_m_RechercheId(&own);
+    const auto heldBefore = server.Core().Counters().Calls("held:r_DoRechercheCrossRe");
+    auto heldAtServer = [&](CSearchRun& run, std::int64_t held) {
+      return signintest::WaitFor(
+          [&] {
+            return run.ServerRechercheId() != 0 &&
+                   server.Core().Counters().Calls("held:r_DoRechercheCrossRe") >= heldBefore + held;
+          },
+          std::chrono::seconds(30));
+    };
+    server.Core().Faults().Set({zav::server::FaultKind::Hold, "r_DoRechercheCrossRe", 0, "", 0, 0});
+    CSearchRun first, second;
+    CComPtr<IZavSuche> firstFound, secondFound;
+    // The first, on the client of parallel searches, is held at the server
+    // before the second starts on the main client.
+    std::thread firstThread([&] {
+      const CSearchRun::Scope recorded(first);
+      similar(session.get(), firstFound);
+    });
+    const bool firstHeld = heldAtServer(first, 1);
+    std::thread secondThread([&] {
+      const CSearchRun::Scope recorded(second);
+      plain(session.get(), secondFound);
+    });
+    const bool secondHeld = heldAtServer(second, 2);
+    const USHORT firstId = first.ServerRechercheId(), secondId = second.ServerRechercheId();
+    if (cancelFirst) {
+      EXPECT_EQ(connection().CancelServerRecherche(firstId), S_OK);
+    }
+    const bool firstCancelled = cancelAsked(firstId), secondCancelled = cancelAsked(secondId);
+    server.Core().Faults().Clear();
+    firstThread.join();
+    secondThread.join();
+
+    ASSERT_TRUE(firstHeld && secondHeld);
+    EXPECT_EQ(firstId, own) << "the first takes the session's own server session";
+    EXPECT_NE(secondId, own) << "the second runs on a clone";
+    EXPECT_NE(secondId, 0);
+    EXPECT_EQ(firstCancelled, cancelFirst);
+    EXPECT_FALSE(secondCancelled) << "the other search runs on";
+    ASSERT_TRUE(secondFound);
+    EXPECT_EQ(std::pair(Hits(secondFound), HitFields(secondFound, 0)), plainAlone);
+    // A cancel that comes while the call waits before the server's handler
+    // ends nothing there; the first's hits are its own either way.
+    ASSERT_TRUE(firstFound);
+    EXPECT_EQ(std::pair(Hits(firstFound), HitFields(firstFound, 0)), similarAlone);
+    const auto* core = dynamic_cast<const CRechercheCore*>(static_cast<IZavRechercheCross*>(session));
+    EXPECT_EQ(core->Suche(), Result(firstFound)) << "the session's own result is the first's";
+    EXPECT_EQ(Results(session), 2);
+  }
+}
+
+// Two similarity searches of one fresh session: the second goes on a clone
+// whose server session comes back only after the first has ended. Its
+// document still goes to the server as it stands, not read as a query.
+TEST_F(SessionKindsTest, EachSimilaritySearchOfASharedSessionSendsItsDocumentAsItStands) {
+  const CComBSTR firstText(u"Die Bahn erh\u00F6ht die Preise."), secondText(u"Der Streik bei der Bahn geht weiter.");
+  auto similar = [](IZavRechercheCross* session, const CComBSTR& text, LONG parallel, CComPtr<IZavSuche>& found) {
+    session->DoSucheSimilar(nullptr, text, AllTimeCross(session, u""), TitleOnly, parallel, &found);
+  };
+  auto newSession = [&] {
+    CComPtr<IZavRechercheCross> session;
+    EXPECT_EQ(connection().CreateRechercheCross(CComBSTR(u""), &session), S_OK);
+    return session;
+  };
+  CComPtr<IZavSuche> alone;
+  similar(newSession(), secondText, 0, alone);
+  ASSERT_TRUE(alone);
+  ASSERT_GT(Hits(alone), 0);
+
+  const auto session = newSession();
+  auto& calls = server.Core().Counters();
+  const auto heldBefore = calls.Calls("held:r_DoRechercheCrossRe");
+  const auto createdBefore = calls.Calls("r_CreateRechercheCrossRe");
+  server.Core().Faults().Set({zav::server::FaultKind::Hold, "r_DoRechercheCrossRe", 0, "", 0, 0});
+  server.Core().Faults().Set({zav::server::FaultKind::Slow, "r_CreateRechercheCrossRe", 0, "", 1500, 0});
+  CComPtr<IZavSuche> firstFound, secondFound;
+  std::thread first([&] { similar(session, firstText, 1, firstFound); });
+  const bool firstHeld = signintest::WaitFor([&] { return calls.Calls("held:r_DoRechercheCrossRe") > heldBefore; });
+  std::thread second([&] { similar(session, secondText, 0, secondFound); });
+  // The clone's server session is being made: the first may end now.
+  const bool cloning = signintest::WaitFor([&] { return calls.Calls("r_CreateRechercheCrossRe") > createdBefore; });
+  server.Core().Faults().Clear();
+  first.join();
+  second.join();
+  ASSERT_TRUE(firstHeld && cloning);
+  ASSERT_TRUE(firstFound);
+  ASSERT_TRUE(secondFound);
+  EXPECT_EQ(std::pair(Hits(secondFound), HitFields(secondFound, 0)), std::pair(Hits(alone), HitFields(alone, 0)));
+}
+
+// A first search that gave no result leaves the session's own server session
+// unspent: the next search runs in it, not on a clone.
+TEST_F(SessionKindsTest, AFirstSearchWithoutAResultLeavesTheOwnServerSessionToTheNext) {
+  CComPtr<IZavRechercheCross> session;
+  ASSERT_EQ(connection().CreateRechercheCross(CComBSTR(u""), &session), S_OK);
+  USHORT own = 0;
+  session->get_m_RechercheId(&own);
+  const auto vorlage = AllTimeCross(session, u"Bahn");
+  server.Core().Faults().Set({zav::server::FaultKind::Status, "r_DoRechercheCrossRe", 3, "Fehler"});
+  EXPECT_FALSE(searchtest::SearchWith(session.get(), vorlage.get()));
+  server.Core().Faults().Clear();
+  const auto creations = server.Core().Counters().Calls("r_CreateRechercheCrossRe");
+  const CComPtr<IZavSuche> found = searchtest::SearchWith(session.get(), vorlage.get());
+  ASSERT_TRUE(found);
+  EXPECT_GT(Hits(found), 0);
+  EXPECT_EQ(server.Core().Counters().Calls("r_CreateRechercheCrossRe"), creations) << "no clone was made";
+  const auto* core = dynamic_cast<const CRechercheCore*>(static_cast<IZavRechercheCross*>(session));
+  EXPECT_EQ(core->Suche(), Result(found));
+}
+
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   connection().m_Permission[kReceiveNevoAblagen] = 1;
   // What colleagues sent the user (no station admits the user): a few

@@ -245,6 +245,10 @@ class CTreffer : public IZavTreffer,
   // Runs call(list) while the hit has its list; false when it has none.
   template <class F>
   bool WithList(F&& call) const;
+  // The hits whose calls into their lists this thread is inside, innermost
+  // last: a list cut on this thread from inside such a call (it resizes
+  // itself while the hit asks it something) must not wait for that call.
+  static std::vector<const CTreffer*>& ListCallsOfThisThread();
   // Runs call(host) with the sign-in's connection while the list is
   // attached and has one; false otherwise.
   template <class F>

@@ -52,9 +52,11 @@ bool CTreffer::WithList(F&& call) const {
     list = m_Suche;
     ++self.m_ListCalls;
   }
+  ListCallsOfThisThread().push_back(this);
   struct Leave {
     CTreffer& hit;
     ~Leave() {
+      ListCallsOfThisThread().pop_back();
       if (--hit.m_ListCalls == 0) hit.m_ListCalls.notify_all();
     }
   } leave{self};

@@ -4,6 +4,8 @@
 // reads the lists make of a hit without loading it.
 #include "middleware/hits/TrefferGetters.h"
 
+#include <algorithm>
+
 bool CTreffer::BuildAnhaenge(const std::vector<AnhangRecord>& records) {
   if (records.empty() || m_AttachmentsLoaded) return m_AttachmentsLoaded;
   // After a failed creation the attachments made so far stay, and a later
@@ -93,7 +95,15 @@ void CTreffer::Detach() {
     m_Suche = nullptr;
   }
   // A call counted before the list was cut ends first; none is counted after.
-  for (int calls = m_ListCalls.load(); calls != 0; calls = m_ListCalls.load()) m_ListCalls.wait(calls);
+  // This thread's own calls end only once this returns.
+  const auto& own = ListCallsOfThisThread();
+  const int mine = static_cast<int>(std::ranges::count(own, static_cast<const CTreffer*>(this)));
+  for (int calls = m_ListCalls.load(); calls > mine; calls = m_ListCalls.load()) m_ListCalls.wait(calls);
+}
+
+std::vector<const CTreffer*>& CTreffer::ListCallsOfThisThread() {
+  thread_local std::vector<const CTreffer*> calls;
+  return calls;
 }
 
 LONG CTreffer::Gelesen() {

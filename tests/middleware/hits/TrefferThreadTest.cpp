@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,25 @@ TEST(TrefferThreadTest, ReadersLoadFillAndOutliveTheirList) {
     for (const auto& hit : hits) EXPECT_EQ(hit->EnsureLoaded(true), S_OK) << "a hit without a list loads nothing";
   }
   EXPECT_EQ(zav::com::Module().GetLockCount(), locks);
+}
+
+// The list is cut from inside the hit's own call into it (a list that sizes
+// itself anew while the hit asks it for a variant): the cut waits for other
+// threads' calls, never for the one it runs in.
+TEST(TrefferThreadTest, AListCutFromInsideTheHitsOwnCallIntoItDoesNotWaitForThatCall) {
+  CTrefferTestHost host;
+  CTrefferTestOwner list;
+  list.host = &host;
+  CComPtr<CComObject<CTreffer>> hit = list.MakeTreffer({}, 0, {}, u'Z', false);
+  list.records[0].fields = {u"RESSORT=Politik", u"DATUM=20240101"};
+  list.duringLoad = [&](LONG) { list.Detach(); };
+  std::promise<CString> read;
+  std::future<CString> answer = read.get_future();
+  // On a thread of its own, so that the old wait for itself fails the test instead of hanging it.
+  std::thread([&read, reader = CComPtr<IZavTreffer>(hit)] { read.set_value(Ressort(reader)); }).detach();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the cut waited for its own call";
+  EXPECT_EQ(answer.get(), u"Politik");
+  EXPECT_EQ(hit->Owner(), nullptr);
 }
 
 } // namespace

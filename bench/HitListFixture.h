@@ -1,6 +1,7 @@
 #pragma once
 // The hit list both codec benchmarks work on: a search result as the server
 // returns it (title, previews, two attributes, relevance), built in a pool.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -79,7 +80,11 @@ class RequestPathRound {
     m_server.pool.Reset();
     CRpcStream& s = m_server.stream;
     s.Reset();
-    if (const int status = s.BeginMessageToGrow(CRpcStream::ReplyHeaderSize())) return status;
+    // The last round's size as the reserve: only scrambling settles a grown
+    // message, so without it the stream never learns the size, and every round
+    // would grow its main part again from the header (copies a real sender
+    // never makes).
+    if (const int status = s.BeginMessageToGrow(std::max(CRpcStream::ReplyHeaderSize(), m_size))) return status;
     UvoRpcReplyHeader header{};
     if (const int status = s.WriteReplyHeader(header)) return status;
     if (const int status = zav::wire::WireEncodePointer(s, m_hits)) return status;

@@ -34,6 +34,8 @@ void Encode(benchmark::State& state, bool scramble) {
 }
 
 void BM_Wire_EncodeScramble(benchmark::State& state) { Encode(state, true); }
+// Without the message's last scrambling step; the full 32 KiB blocks the pass
+// hands over between list nodes are still scrambled inside it.
 void BM_Wire_Encode(benchmark::State& state) { Encode(state, false); }
 
 // Each round works on a fresh copy of the sealed reply (not timed), as the

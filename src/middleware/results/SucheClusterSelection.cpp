@@ -153,6 +153,9 @@ void CSucheCore::InitClusterSelection(CSucheCore& parent, TimeInterval interval,
     m_TimeSliceInterval = interval;
     m_ClusterInterval = interval;
   }
+  // The earlier selection's hits go now: rows read before the list is sized
+  // anew would show them, and the sizing would cut them from under a reader.
+  LetGoTreffer();
   Binding binding = parent.CurrentBinding();
   Init(binding.session, vorlage, count, Vorschau(), parent.Sort());
   std::vector<CComPtr<IZavSuche>> former;
@@ -185,6 +188,7 @@ void CSucheCore::InitEntitySelection(CSucheCore& parent, TimeInterval interval,
     std::lock_guard lock(m_Mutex);
     m_TrefferListeAngelegt = false;
   }
+  LetGoTreffer(); // as for a cluster selection
   Binding binding = parent.CurrentBinding();
   Init(binding.session, vorlage, 0, Vorschau(), parent.Sort());
   std::vector<CString> names;

@@ -88,9 +88,14 @@ TEST(TrefferThreadTest, AListCutFromInsideTheHitsOwnCallIntoItDoesNotWaitForThat
   list.duringLoad = [&](LONG) { list.Detach(); };
   std::promise<CString> read;
   std::future<CString> answer = read.get_future();
-  // On a thread of its own, so that the old wait for itself fails the test instead of hanging it.
-  std::thread([&read, reader = CComPtr<IZavTreffer>(hit)] { read.set_value(Ressort(reader)); }).detach();
-  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the cut waited for its own call";
+  // On a thread of its own, so that the old wait for itself fails the test
+  // instead of hanging it; left behind only then.
+  std::thread reader([&read, held = CComPtr<IZavTreffer>(hit)] { read.set_value(Ressort(held)); });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    reader.detach();
+    FAIL() << "the cut waited for its own call";
+  }
+  reader.join();
   EXPECT_EQ(answer.get(), u"Politik");
   EXPECT_EQ(hit->Owner(), nullptr);
 }

@@ -160,6 +160,19 @@ TEST_F(ClusterStatisticsTest, ClustersOfAnAgencySearchAreItsTopicsAndHoldExactly
   CComPtr<IZavSuche> again;
   ASSERT_EQ(suche->DoClusterSelection(&again), S_OK);
   EXPECT_EQ(again.get(), selection.get()) << "one selection object, re-aimed";
+  // Aimed at another cluster, its rows hold none of the earlier choice's hits,
+  // also where a row is read as it stands (as the list's view reads it).
+  LONG c = -1;
+  ClusterNamed(suche, u"Steuerreform", &c);
+  ASSERT_EQ(suche->ClearClusterSelection(), S_OK);
+  ASSERT_EQ(suche->AddClusterSelection(c), S_OK);
+  CComPtr<IZavSuche> other;
+  ASSERT_EQ(suche->DoClusterSelection(&other), S_OK);
+  ASSERT_EQ(other.get(), selection.get());
+  CComPtr<IZavTreffer> standing;
+  other->get_m_LoadedTreffer(0, &standing); // S_FALSE for a row not loaded
+  EXPECT_EQ(standing.get(), nullptr) << "a row of the earlier selection";
+  for (const CString& title : Titles(other)) EXPECT_NE(title.str().find(u"Steuerreform"), std::u16string::npos) << title.ToUtf8();
 }
 
 TEST_F(ClusterStatisticsTest, EntitiesAreThePlacesOfTheHitsWithTheirCounts) {

@@ -342,6 +342,9 @@ void CZavServer::StartListeners(const ServerOptions& options) {
       HttpLimits own = limits;
       // The main port also serves the update package to a plain GET.
       own.acceptGet = kind == Port::Main;
+      // The research port's calls are mostly searches and hit pages: each
+      // runs on its connection's thread unless its user already has one running.
+      own.threadPerConnection = kind == Port::Research;
       m_listeners.push_back(std::make_unique<CHttpListener>(
           address, port, own, options.tls,
           [this, address, kind](const HttpRequest& r) {

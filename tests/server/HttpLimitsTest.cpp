@@ -1,5 +1,6 @@
 // The limits of the network-facing listener, seen from raw sockets.
 #include "server/http/HttpListener.h"
+#include "server/http/WorkerPool.h"
 
 #include "middleware/rpc/transport/HttpTransport.h"
 #include "utility/MemPool.h"
@@ -11,6 +12,7 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -183,83 +185,126 @@ TEST(HttpLimitsTest, TheClientsOwnRequestsPassTheHeadChecks) {
 }
 
 // A request must arrive within the deadline however it trickles in; the time
-// a kept-alive connection waits between requests does not count.
+// a kept-alive connection waits between requests does not count, whichever
+// way the connections are threaded.
 TEST(HttpLimitsTest, ARequestHasADeadlineButIdleTimeBetweenRequestsIsFree) {
-  HttpLimits limits;
-  limits.threads = 1;
-  limits.requestTimeoutSeconds = 1;
-  limits.idleTimeoutSeconds = 30;
-  EchoListener echo(limits);
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    HttpLimits limits;
+    limits.threads = 1;
+    limits.threadPerConnection = threadPerConnection;
+    limits.requestTimeoutSeconds = 1;
+    limits.idleTimeoutSeconds = 30;
+    EchoListener echo(limits);
 
-  CRawHttpClient trickle(echo.listener.Port());
-  const std::string head = "POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(40, 's') + "\r\n";
-  const auto start = std::chrono::steady_clock::now();
-  bool closed = false;
-  for (char c : head) {
-    if (!trickle.Send(std::string(1, c)) || trickle.ClosedWithin(100ms)) {
-      closed = true;
-      break;
+    CRawHttpClient trickle(echo.listener.Port());
+    const std::string head = "POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(40, 's') + "\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (char c : head) {
+      if (!trickle.Send(std::string(1, c)) || trickle.ClosedWithin(100ms)) {
+        closed = true;
+        break;
+      }
     }
-  }
-  EXPECT_TRUE(closed || trickle.ClosedWithin(2s)) << "a head trickled over seconds is cut off";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_TRUE(closed || trickle.ClosedWithin(2s)) << "a head trickled over seconds is cut off";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 
-  CRawHttpClient patient(echo.listener.Port());
-  const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi";
-  ASSERT_TRUE(patient.Send(request));
-  EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
-  // Idle for longer than a request may take: the connection stays open.
-  EXPECT_FALSE(patient.ClosedWithin(1500ms));
-  ASSERT_TRUE(patient.Send(request));
-  EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+    CRawHttpClient patient(echo.listener.Port());
+    const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi";
+    ASSERT_TRUE(patient.Send(request));
+    EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+    // Idle for longer than a request may take: the connection stays open.
+    EXPECT_FALSE(patient.ClosedWithin(1500ms));
+    ASSERT_TRUE(patient.Send(request));
+    EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+  }
+}
+
+// With a thread per connection, work routed to a pool runs on the
+// connection's own thread: while it is held, other connections are served,
+// and the held one answers once it ends and stays usable.
+TEST(HttpLimitsTest, WithAThreadPerConnectionALongCallHoldsOnlyItsOwnConnection) {
+  CWorkerPool pool(1, 1);
+  std::latch entered(1);
+  std::latch release(1);
+  HttpLimits limits;
+  limits.threadPerConnection = true;
+  HttpHooks hooks;
+  hooks.route = [&](const HttpRequest& r) { return r.path == "/long" ? HttpRoute{&pool, 7} : HttpRoute{}; };
+  CHttpListener listener(
+      "127.0.0.1", 0, limits, {},
+      [&](const HttpRequest& r) {
+        if (r.path == "/long") {
+          entered.count_down();
+          release.wait();
+        }
+        return HttpResponse{200, r.path};
+      },
+      hooks);
+  const auto call = [](const char* path) {
+    return std::string("POST ") + path + " HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+  };
+  CRawHttpClient held(listener.Port());
+  ASSERT_TRUE(held.Send(call("/long")));
+  entered.wait();
+  EXPECT_EQ(Exchange(listener.Port(), call("/small")), "HTTP/1.1 200 OK");
+  release.count_down();
+  EXPECT_EQ(held.StatusLine(), "HTTP/1.1 200 OK");
+  ASSERT_TRUE(held.Send(call("/long")));
+  EXPECT_EQ(held.StatusLine(), "HTTP/1.1 200 OK");
 }
 
 // Slow clients from several addresses keep the connection limits full and
 // open new connections as theirs close; a normal client is still served.
 TEST(HttpLimitsTest, SlowClientsAtTheLimitsMakeRoomForANormalClient) {
-  HttpLimits limits;
-  limits.threads = 2;
-  limits.maxConnections = 12;
-  limits.maxConnectionsPerPeer = 4;
-  limits.requestTimeoutSeconds = 2;
-  limits.idleTimeoutSeconds = 30;
-  EchoListener echo(limits);
-  const std::uint16_t port = echo.listener.Port();
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    HttpLimits limits;
+    limits.threads = 2;
+    limits.threadPerConnection = threadPerConnection;
+    limits.maxConnections = 12;
+    limits.maxConnectionsPerPeer = 4;
+    limits.requestTimeoutSeconds = 2;
+    limits.idleTimeoutSeconds = 30;
+    EchoListener echo(limits);
+    const std::uint16_t port = echo.listener.Port();
 
-  std::atomic<bool> stop{false};
-  std::atomic<int> filled{0}; // attackers that have opened their first six
-  std::vector<std::thread> attackers;
-  for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
-    attackers.emplace_back([&, from] {
-      std::vector<std::unique_ptr<CRawHttpClient>> slow;
-      bool first = true;
-      while (!stop) {
-        // Keep six connections (more than a peer may have) with a head that never ends.
-        for (auto& c : slow)
-          if (!c->Send("X")) c.reset();
-        std::erase(slow, nullptr);
-        while (slow.size() < 6 && !stop) {
-          slow.push_back(std::make_unique<CRawHttpClient>(port, from));
-          slow.back()->Send("POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: ");
+    std::atomic<bool> stop{false};
+    std::atomic<int> filled{0}; // attackers that have opened their first six
+    std::vector<std::thread> attackers;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+      attackers.emplace_back([&, from] {
+        std::vector<std::unique_ptr<CRawHttpClient>> slow;
+        bool first = true;
+        while (!stop) {
+          // Keep six connections (more than a peer may have) with a head that never ends.
+          for (auto& c : slow)
+            if (!c->Send("X")) c.reset();
+          std::erase(slow, nullptr);
+          while (slow.size() < 6 && !stop) {
+            slow.push_back(std::make_unique<CRawHttpClient>(port, from));
+            slow.back()->Send("POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: ");
+          }
+          if (std::exchange(first, false)) ++filled;
+          std::this_thread::sleep_for(50ms); // the attackers' own pace
         }
-        if (std::exchange(first, false)) ++filled;
-        std::this_thread::sleep_for(50ms); // the attackers' own pace
-      }
-    });
-  }
-  while (filled < 4) std::this_thread::yield();
+      });
+    }
+    while (filled < 4) std::this_thread::yield();
 
-  const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
-  for (int i = 0; i < 5; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    // Like the client's own retry: a connection refused at once is tried again.
-    std::string status;
-    while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 3s) status = Exchange(port, request);
-    EXPECT_EQ(status, "HTTP/1.1 200 OK") << "call " << i;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "call " << i;
+    const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      // Like the client's own retry: a connection refused at once is tried again.
+      std::string status;
+      while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 3s) status = Exchange(port, request);
+      EXPECT_EQ(status, "HTTP/1.1 200 OK") << "call " << i;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "call " << i;
+    }
+    stop = true;
+    for (auto& attacker : attackers) attacker.join();
   }
-  stop = true;
-  for (auto& attacker : attackers) attacker.join();
 }
 
 // A TLS client limited to the given protocol version; whether the handshake succeeds.

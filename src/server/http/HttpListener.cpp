@@ -192,7 +192,7 @@ struct CHttpListener::State {
     HttpResponse out;
     try {
       out = handler(in);
-    } catch (const std::exception&) {
+    } catch (...) { // nothing may cross the library's callbacks
       out = HttpResponse{500, "internal error\n"};
     }
     if (out.delayMilliseconds) {
@@ -223,17 +223,27 @@ struct CHttpListener::State {
     }
     MHD_suspend_connection(connection);
     route.pool->Submit(route.key, [this, connection, request, in = std::move(in)] {
-      bool stop = false;
-      {
-        std::lock_guard lock(mutex);
-        stop = stopping;
-      }
-      request->answer = stop ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in);
+      request->answer = Stopping() ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in);
       request->answered = true;
       MHD_resume_connection(connection);
       std::lock_guard lock(mutex);
       if (--suspended == 0) allResumed.notify_all();
     });
+  }
+
+  bool Stopping() {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+
+  // With a thread per connection: the request runs under the pool's rule,
+  // here when its key may start at once, and the answer goes out at once.
+  MHD_Result RunRouted(MHD_Connection* connection, const HttpRequest& in, const HttpRoute& route) {
+    HttpResponse out;
+    route.pool->Run(route.key, [&] {
+      out = Stopping() ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in);
+    });
+    return Send(connection, out);
   }
 
   static MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -278,6 +288,7 @@ struct CHttpListener::State {
     if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Cookie")) in.cookie = cookie;
     if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type")) in.contentType = type;
     const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};
+    if (route.pool && self->limits.threadPerConnection) return self->RunRouted(connection, in, route);
     if (route.pool) {
       self->Offload(connection, request, std::move(in), route);
       return MHD_YES;
@@ -339,7 +350,9 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
   m_state->watch = std::make_unique<CConnectionWatch>(policy, m_state->hooks.log);
 
   sockaddr_storage storage{};
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME;
+  // A connection's own thread waits where a shared one would suspend the connection.
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO |
+                   (limits.threadPerConnection ? MHD_USE_THREAD_PER_CONNECTION : MHD_ALLOW_SUSPEND_RESUME);
   if (auto* v4 = reinterpret_cast<sockaddr_in*>(&storage); inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
     v4->sin_family = AF_INET;
     v4->sin_port = htons(port);
@@ -358,7 +371,6 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
   // connections the watch has shut down and the library has not closed yet.
   std::vector<MHD_OptionItem> options = {
       {MHD_OPTION_SOCK_ADDR, 0, &storage},
-      {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(limits.threads ? limits.threads : 1), nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(limits.maxConnections + limits.maxConnections / 2 + 8),
        nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits.maxHeadBytes), nullptr},
@@ -367,6 +379,8 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
       {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&State::Notify), m_state.get()},
       {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&State::RequestLine), m_state.get()},
   };
+  if (!limits.threadPerConnection)
+    options.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(limits.threads ? limits.threads : 1), nullptr});
   if (m_state->tls) {
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_state->certificate.c_str())});
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_state->key.c_str())});

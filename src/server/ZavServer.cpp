@@ -324,6 +324,8 @@ HttpHooks CZavServer::Hooks(Port port) {
                                                   : HttpRoute{};
   };
   hooks.log = [this](const std::string& line) { m_log.Write(line); };
+  // A research call names its session: a sign-out closes the session's connections.
+  if (port == Port::Research) hooks.owner = [](const HttpRequest& r) { return CProtocolEndpoint::WorkKey(r); };
   return hooks;
 }
 

@@ -255,6 +255,100 @@ TEST(HttpLimitsTest, WithAThreadPerConnectionALongCallHoldsOnlyItsOwnConnection)
   EXPECT_EQ(held.StatusLine(), "HTTP/1.1 200 OK");
 }
 
+// The request "/end" of an owner (the path's first letter) ends it: its
+// connections from the same peer close, the idle ones at once and a busy one
+// once its answer is out, and nobody else's, in either threading.
+TEST(HttpLimitsTest, AnOwnersEndClosesItsConnectionsFromItsPeerAndNoOthers) {
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    CWorkerPool pool(1, 2);
+    std::latch entered(1);
+    std::latch release(1);
+    HttpLimits limits;
+    limits.threads = 2;
+    limits.threadPerConnection = threadPerConnection;
+    HttpHooks hooks;
+    hooks.owner = [](const HttpRequest& r) { return r.path.size() > 1 ? std::uint64_t(r.path[1]) : 0; };
+    hooks.route = [&](const HttpRequest& r) {
+      return r.path.ends_with("/hold") ? HttpRoute{&pool, 1} : HttpRoute{};
+    };
+    CHttpListener listener(
+        "127.0.0.1", 0, limits, {},
+        [&](const HttpRequest& r) {
+          if (r.path.ends_with("/hold")) {
+            entered.count_down();
+            release.wait();
+          }
+          HttpResponse out{200, r.path};
+          out.endsOwner = r.path.ends_with("/end");
+          return out;
+        },
+        hooks);
+    const auto call = [](const std::string& path) {
+      return "POST " + path + " HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+    };
+    const auto open = [&](const std::string& path, const char* from = "127.0.0.1") {
+      auto client = std::make_unique<CRawHttpClient>(listener.Port(), from);
+      EXPECT_TRUE(client->Send(call(path)));
+      EXPECT_EQ(client->StatusLine(), "HTTP/1.1 200 OK") << path;
+      return client;
+    };
+    auto idle = open("/a");
+    auto other = open("/b");
+    auto elsewhere = open("/a", "127.0.0.2");
+    CRawHttpClient busy(listener.Port());
+    ASSERT_TRUE(busy.Send(call("/a/hold")));
+    entered.wait();
+
+    auto ending = open("/a/end");
+    EXPECT_TRUE(ending->ClosedWithin(2s)) << "the ending request's own connection closes after its answer";
+    EXPECT_TRUE(idle->ClosedWithin(2s));
+    release.count_down();
+    EXPECT_EQ(busy.StatusLine(), "HTTP/1.1 200 OK") << "a busy connection still answers";
+    EXPECT_TRUE(busy.ClosedWithin(2s));
+    for (auto* kept : {other.get(), elsewhere.get()}) {
+      ASSERT_TRUE(kept->Send(call("/x")));
+      EXPECT_EQ(kept->StatusLine(), "HTTP/1.1 200 OK") << "another owner's or peer's connection stays";
+    }
+  }
+}
+
+// A delay the handler asks for ends when its client hangs up: the next call
+// of the same key runs at once instead of after the delay.
+TEST(HttpLimitsTest, ADelayedAnswerWhoseClientHungUpHoldsNoThread) {
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    CWorkerPool pool(1, 1);
+    std::atomic<int> delayed{0};
+    HttpLimits limits;
+    limits.threadPerConnection = threadPerConnection;
+    HttpHooks hooks;
+    hooks.route = [&](const HttpRequest&) { return HttpRoute{&pool, 5}; };
+    CHttpListener listener(
+        "127.0.0.1", 0, limits, {},
+        [&](const HttpRequest& r) {
+          HttpResponse out{200, r.path};
+          if (r.path == "/slow") {
+            out.delayMilliseconds = 60000;
+            ++delayed;
+          }
+          return out;
+        },
+        hooks);
+    const std::string head = " HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+    {
+      CRawHttpClient gone(listener.Port());
+      ASSERT_TRUE(gone.Send("POST /slow" + head));
+      while (delayed == 0) std::this_thread::yield();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CRawHttpClient next(listener.Port());
+    ASSERT_TRUE(next.Send("POST /quick" + head));
+    EXPECT_EQ(next.StatusLine(10s), "HTTP/1.1 200 OK");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  }
+}
+
 // Slow clients from several addresses keep the connection limits full and
 // open new connections as theirs close; a normal client is still served.
 TEST(HttpLimitsTest, SlowClientsAtTheLimitsMakeRoomForANormalClient) {

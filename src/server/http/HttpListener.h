@@ -25,7 +25,9 @@ struct HttpLimits {
   // on it whenever the pool lets its key start at once: no hand-off to a
   // pool thread and back, whose wake-ups cost about as much as a short
   // search. Otherwise it waits there for its turn. For a port whose calls are
-  // mostly long work.
+  // mostly long work. The connection limits below (and the library's margin
+  // for connections already closing) cap the threads; beyond them a
+  // connection replaces an idle or slow one or is refused.
   bool threadPerConnection = false;
   unsigned maxConnections = 256;
   unsigned maxConnectionsPerPeer = 64;
@@ -91,7 +93,12 @@ struct HttpResponse {
   unsigned status = 200;
   std::string body;
   bool closeConnection = false; // drop the connection without an answer
+  // Waited before the answer goes out; ends early when the client hangs up
+  // (then the connection is dropped) or the server stops.
   unsigned delayMilliseconds = 0;
+  // The request ended its owner (a sign-out, HttpHooks::owner): the owner's
+  // connections from the same peer close, this one after this answer.
+  bool endsOwner = false;
   CHttpBodyBlock block{};       // sent instead of `body` when it holds a block
   std::string contentType{};    // a Content-Type header when set (pages a browser shows)
   std::string contentPolicy{};  // a Content-Security-Policy header when set
@@ -120,6 +127,9 @@ struct HttpHooks {
   // The largest body a path takes (none: the limits' maxBodyBytes, which it
   // never exceeds); refused from the head, before any of the body is read.
   std::function<std::size_t(const std::string& path)> bodyLimit;
+  // Whom a request serves (a session; 0: no one), so that its end can close
+  // the connections it kept open (HttpResponse::endsOwner).
+  std::function<std::uint64_t(const HttpRequest&)> owner;
 };
 
 class HttpListenError : public std::runtime_error {

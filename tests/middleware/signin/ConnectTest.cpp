@@ -22,7 +22,7 @@ class ConnectTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   CTestServer server(Tls());
-  const std::size_t threadsBefore = ThreadCount();
+  const std::size_t threadsBefore = ClientThreadCount();
   CSignIn s(server);
   const ConnectResult r = s.Connect(u"demo", u"geheim");
   EXPECT_EQ(r.level, None);
@@ -67,7 +67,9 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller has stopped";
   EXPECT_FALSE(s.connection->PersistentCache()) << "no message cache outside a login";
   s.connection.Release();
-  EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
+  EXPECT_EQ(ClientThreadCount(), threadsBefore) << "no thread of the connection is left";
+  // The connections the client keeps for a later sign-in hold no server thread.
+  EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
 }
 
 TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
@@ -84,13 +86,14 @@ TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
 
 TEST_P(ConnectTest, ReleasingALoggedInConnectionLogsItsSessionOut) {
   CTestServer server(Tls());
-  const std::size_t threadsBefore = ThreadCount();
+  const std::size_t threadsBefore = ClientThreadCount();
   CSignIn s(server);
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
   ASSERT_EQ(server.Core().Sessions().Size(), 1u);
   s.connection.Release(); // the program ends without DisConnect
   EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the destructor logs the session out";
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(ClientThreadCount(), threadsBefore);
+  EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
 }
 
 TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
@@ -288,7 +291,7 @@ TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAns
     o.protocol.pollingIntervalSeconds = 1;
   });
   CSignIn s(server);
-  const std::size_t threadsBefore = ThreadCount();
+  const std::size_t threadsBefore = ClientThreadCount();
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
   // The next poll is held far longer than any wait of the sign-out; the
   // server counts it as it comes in, before its answer is held back. The
@@ -305,10 +308,12 @@ TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAns
   EXPECT_EQ(s.State(), NotConnected);
   EXPECT_FALSE(s.Saw(u"ErrorCallback"));
   EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller ended with DisConnect";
-  EXPECT_LE(ThreadCount(), threadsBefore + 1) << "only the poller's parked thread is left";
+  EXPECT_LE(ClientThreadCount(), threadsBefore + 1) << "only the poller's parked thread is left";
   server.Core().Faults().Clear();
   s.connection.Release();
-  EXPECT_LE(ThreadCount(), threadsBefore);
+  EXPECT_LE(ClientThreadCount(), threadsBefore);
+  // The held call's connection thread ends with its connection, not with its delay.
+  EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
 }
 
 TEST(SignInTrustTest, ACaFileTakenFromTheSettingsIsTrustedNoLongerOnceItIsRemoved) {

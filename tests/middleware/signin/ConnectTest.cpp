@@ -96,6 +96,26 @@ TEST_P(ConnectTest, ReleasingALoggedInConnectionLogsItsSessionOut) {
   EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
 }
 
+// The sign-out has the server close the connections the client keeps for a
+// later sign-in: the next sign-in's research calls find them closed and
+// connect anew.
+TEST_P(ConnectTest, ASignInAfterASignOutReachesTheResearchPortAgain) {
+  CTestServer server(Tls());
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  ErrorLevel level = Fatal;
+  ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
+  ASSERT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; }));
+  const std::int64_t userInfos = server.Core().Counters().Calls("r_GetUserInfo");
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_GT(server.Core().Counters().Calls("r_GetUserInfo"), userInfos) << "the sign-in's research call was answered";
+  COvClient& poller = s.connection->m_Clients.research[CConnection::kPollerClient]->Client();
+  EXPECT_TRUE(WaitFor([&] { return poller.CallCount() >= 1; }));
+  EXPECT_FALSE(s.Saw(u"ErrorCallback"));
+}
+
 TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
   CTestServer server(Tls());
   CSignIn s(server);

@@ -7,6 +7,7 @@
 
 #include "RawHttpClient.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
@@ -399,6 +400,39 @@ TEST(HttpLimitsTest, SlowClientsAtTheLimitsMakeRoomForANormalClient) {
     stop = true;
     for (auto& attacker : attackers) attacker.join();
   }
+}
+
+// With a thread per connection, clients that connect and never send hold no
+// more of the listener's threads than its connection limits (and the
+// library's margin for connections closing) allow, and a normal client is
+// still served.
+TEST(HttpLimitsTest, WithAThreadPerConnectionSilentClientsHoldBoundedThreads) {
+  HttpLimits limits;
+  limits.threadPerConnection = true;
+  limits.maxConnections = 12;
+  limits.maxConnectionsPerPeer = 4;
+  EchoListener echo(limits);
+  const std::uint16_t port = echo.listener.Port();
+  const auto connectionThreads = [] {
+    return zavtest::ThreadCountWhere([](const std::string& name) { return name == "MHD-connection"; });
+  };
+  std::vector<std::unique_ptr<CRawHttpClient>> silent;
+  std::size_t most = 0;
+  for (int i = 0; i < 60; ++i) {
+    static const char* const from[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+    silent.push_back(std::make_unique<CRawHttpClient>(port, from[i % 6]));
+    most = std::max(most, connectionThreads());
+  }
+  // The listener may not have taken the connections in yet.
+  const auto seen = std::chrono::steady_clock::now() + 5s;
+  while (most == 0 && std::chrono::steady_clock::now() < seen) most = connectionThreads();
+  EXPECT_GT(most, 0u) << "the threads are counted by their name";
+  EXPECT_LE(most, std::size_t{12 + 12 / 2 + 8});
+  const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
+  const auto start = std::chrono::steady_clock::now();
+  std::string status;
+  while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 5s) status = Exchange(port, request);
+  EXPECT_EQ(status, "HTTP/1.1 200 OK");
 }
 
 // A TLS client limited to the given protocol version; whether the handshake succeeds.

@@ -101,7 +101,7 @@ Network:
                              first research address)
   --tls-cert FILE            PEM certificate; with --tls-key every port speaks HTTPS
   --tls-key FILE             PEM private key
-  --threads N                worker threads per listening address (default 4)
+  --threads N                connection threads per main-port address (default 4)
   --max-connections N        open connections per address (default 256)
   --max-connections-per-peer N  per client address (default 64)
   --max-head BYTES           memory per connection for the request head (default 32768)

@@ -324,6 +324,8 @@ HttpHooks CZavServer::Hooks(Port port) {
                                                   : HttpRoute{};
   };
   hooks.log = [this](const std::string& line) { m_log.Write(line); };
+  // A research call names its session: a sign-out closes the session's connections.
+  if (port == Port::Research) hooks.owner = [](const HttpRequest& r) { return CProtocolEndpoint::WorkKey(r); };
   return hooks;
 }
 
@@ -342,6 +344,9 @@ void CZavServer::StartListeners(const ServerOptions& options) {
       HttpLimits own = limits;
       // The main port also serves the update package to a plain GET.
       own.acceptGet = kind == Port::Main;
+      // The research port's calls are mostly searches and hit pages: each
+      // runs on its connection's thread unless its user already has one running.
+      own.threadPerConnection = kind == Port::Research;
       m_listeners.push_back(std::make_unique<CHttpListener>(
           address, port, own, options.tls,
           [this, address, kind](const HttpRequest& r) {

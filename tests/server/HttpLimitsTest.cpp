@@ -1,16 +1,19 @@
 // The limits of the network-facing listener, seen from raw sockets.
 #include "server/http/HttpListener.h"
+#include "server/http/WorkerPool.h"
 
 #include "middleware/rpc/transport/HttpTransport.h"
 #include "utility/MemPool.h"
 
 #include "RawHttpClient.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -183,83 +186,253 @@ TEST(HttpLimitsTest, TheClientsOwnRequestsPassTheHeadChecks) {
 }
 
 // A request must arrive within the deadline however it trickles in; the time
-// a kept-alive connection waits between requests does not count.
+// a kept-alive connection waits between requests does not count, whichever
+// way the connections are threaded.
 TEST(HttpLimitsTest, ARequestHasADeadlineButIdleTimeBetweenRequestsIsFree) {
-  HttpLimits limits;
-  limits.threads = 1;
-  limits.requestTimeoutSeconds = 1;
-  limits.idleTimeoutSeconds = 30;
-  EchoListener echo(limits);
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    HttpLimits limits;
+    limits.threads = 1;
+    limits.threadPerConnection = threadPerConnection;
+    limits.requestTimeoutSeconds = 1;
+    limits.idleTimeoutSeconds = 30;
+    EchoListener echo(limits);
 
-  CRawHttpClient trickle(echo.listener.Port());
-  const std::string head = "POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(40, 's') + "\r\n";
-  const auto start = std::chrono::steady_clock::now();
-  bool closed = false;
-  for (char c : head) {
-    if (!trickle.Send(std::string(1, c)) || trickle.ClosedWithin(100ms)) {
-      closed = true;
-      break;
+    CRawHttpClient trickle(echo.listener.Port());
+    const std::string head = "POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(40, 's') + "\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (char c : head) {
+      if (!trickle.Send(std::string(1, c)) || trickle.ClosedWithin(100ms)) {
+        closed = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(closed || trickle.ClosedWithin(2s)) << "a head trickled over seconds is cut off";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+
+    CRawHttpClient patient(echo.listener.Port());
+    const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi";
+    ASSERT_TRUE(patient.Send(request));
+    EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+    // Idle for longer than a request may take: the connection stays open.
+    EXPECT_FALSE(patient.ClosedWithin(1500ms));
+    ASSERT_TRUE(patient.Send(request));
+    EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+  }
+}
+
+// With a thread per connection, work routed to a pool runs on the
+// connection's own thread: while it is held, other connections are served,
+// and the held one answers once it ends and stays usable.
+TEST(HttpLimitsTest, WithAThreadPerConnectionALongCallHoldsOnlyItsOwnConnection) {
+  CWorkerPool pool(1, 1);
+  std::latch entered(1);
+  std::latch release(1);
+  HttpLimits limits;
+  limits.threadPerConnection = true;
+  HttpHooks hooks;
+  hooks.route = [&](const HttpRequest& r) { return r.path == "/long" ? HttpRoute{&pool, 7} : HttpRoute{}; };
+  CHttpListener listener(
+      "127.0.0.1", 0, limits, {},
+      [&](const HttpRequest& r) {
+        if (r.path == "/long") {
+          entered.count_down();
+          release.wait();
+        }
+        return HttpResponse{200, r.path};
+      },
+      hooks);
+  const auto call = [](const char* path) {
+    return std::string("POST ") + path + " HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+  };
+  CRawHttpClient held(listener.Port());
+  ASSERT_TRUE(held.Send(call("/long")));
+  entered.wait();
+  EXPECT_EQ(Exchange(listener.Port(), call("/small")), "HTTP/1.1 200 OK");
+  release.count_down();
+  EXPECT_EQ(held.StatusLine(), "HTTP/1.1 200 OK");
+  ASSERT_TRUE(held.Send(call("/long")));
+  EXPECT_EQ(held.StatusLine(), "HTTP/1.1 200 OK");
+}
+
+// The request "/end" of an owner (the path's first letter) ends it: its
+// connections from the same peer close, the idle ones at once and a busy one
+// once its answer is out, and nobody else's, in either threading.
+TEST(HttpLimitsTest, AnOwnersEndClosesItsConnectionsFromItsPeerAndNoOthers) {
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    CWorkerPool pool(1, 2);
+    std::latch entered(1);
+    std::latch release(1);
+    HttpLimits limits;
+    limits.threads = 2;
+    limits.threadPerConnection = threadPerConnection;
+    HttpHooks hooks;
+    hooks.owner = [](const HttpRequest& r) { return r.path.size() > 1 ? std::uint64_t(r.path[1]) : 0; };
+    hooks.route = [&](const HttpRequest& r) {
+      return r.path.ends_with("/hold") ? HttpRoute{&pool, 1} : HttpRoute{};
+    };
+    CHttpListener listener(
+        "127.0.0.1", 0, limits, {},
+        [&](const HttpRequest& r) {
+          if (r.path.ends_with("/hold")) {
+            entered.count_down();
+            release.wait();
+          }
+          HttpResponse out{200, r.path};
+          out.endsOwner = r.path.ends_with("/end");
+          return out;
+        },
+        hooks);
+    const auto call = [](const std::string& path) {
+      return "POST " + path + " HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+    };
+    const auto open = [&](const std::string& path, const char* from = "127.0.0.1") {
+      auto client = std::make_unique<CRawHttpClient>(listener.Port(), from);
+      EXPECT_TRUE(client->Send(call(path)));
+      EXPECT_EQ(client->StatusLine(), "HTTP/1.1 200 OK") << path;
+      return client;
+    };
+    auto idle = open("/a");
+    auto other = open("/b");
+    auto elsewhere = open("/a", "127.0.0.2");
+    CRawHttpClient busy(listener.Port());
+    ASSERT_TRUE(busy.Send(call("/a/hold")));
+    entered.wait();
+
+    auto ending = open("/a/end");
+    EXPECT_TRUE(ending->ClosedWithin(2s)) << "the ending request's own connection closes after its answer";
+    EXPECT_TRUE(idle->ClosedWithin(2s));
+    release.count_down();
+    EXPECT_EQ(busy.StatusLine(), "HTTP/1.1 200 OK") << "a busy connection still answers";
+    EXPECT_TRUE(busy.ClosedWithin(2s));
+    for (auto* kept : {other.get(), elsewhere.get()}) {
+      ASSERT_TRUE(kept->Send(call("/x")));
+      EXPECT_EQ(kept->StatusLine(), "HTTP/1.1 200 OK") << "another owner's or peer's connection stays";
     }
   }
-  EXPECT_TRUE(closed || trickle.ClosedWithin(2s)) << "a head trickled over seconds is cut off";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+}
 
-  CRawHttpClient patient(echo.listener.Port());
-  const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi";
-  ASSERT_TRUE(patient.Send(request));
-  EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
-  // Idle for longer than a request may take: the connection stays open.
-  EXPECT_FALSE(patient.ClosedWithin(1500ms));
-  ASSERT_TRUE(patient.Send(request));
-  EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+// A delay the handler asks for ends when its client hangs up: the next call
+// of the same key runs at once instead of after the delay.
+TEST(HttpLimitsTest, ADelayedAnswerWhoseClientHungUpHoldsNoThread) {
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    CWorkerPool pool(1, 1);
+    std::atomic<int> delayed{0};
+    HttpLimits limits;
+    limits.threadPerConnection = threadPerConnection;
+    HttpHooks hooks;
+    hooks.route = [&](const HttpRequest&) { return HttpRoute{&pool, 5}; };
+    CHttpListener listener(
+        "127.0.0.1", 0, limits, {},
+        [&](const HttpRequest& r) {
+          HttpResponse out{200, r.path};
+          if (r.path == "/slow") {
+            out.delayMilliseconds = 60000;
+            ++delayed;
+          }
+          return out;
+        },
+        hooks);
+    const std::string head = " HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+    {
+      CRawHttpClient gone(listener.Port());
+      ASSERT_TRUE(gone.Send("POST /slow" + head));
+      while (delayed == 0) std::this_thread::yield();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CRawHttpClient next(listener.Port());
+    ASSERT_TRUE(next.Send("POST /quick" + head));
+    EXPECT_EQ(next.StatusLine(10s), "HTTP/1.1 200 OK");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  }
 }
 
 // Slow clients from several addresses keep the connection limits full and
 // open new connections as theirs close; a normal client is still served.
 TEST(HttpLimitsTest, SlowClientsAtTheLimitsMakeRoomForANormalClient) {
+  for (const bool threadPerConnection : {false, true}) {
+    SCOPED_TRACE(threadPerConnection ? "a thread per connection" : "shared threads");
+    HttpLimits limits;
+    limits.threads = 2;
+    limits.threadPerConnection = threadPerConnection;
+    limits.maxConnections = 12;
+    limits.maxConnectionsPerPeer = 4;
+    limits.requestTimeoutSeconds = 2;
+    limits.idleTimeoutSeconds = 30;
+    EchoListener echo(limits);
+    const std::uint16_t port = echo.listener.Port();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> filled{0}; // attackers that have opened their first six
+    std::vector<std::thread> attackers;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+      attackers.emplace_back([&, from] {
+        std::vector<std::unique_ptr<CRawHttpClient>> slow;
+        bool first = true;
+        while (!stop) {
+          // Keep six connections (more than a peer may have) with a head that never ends.
+          for (auto& c : slow)
+            if (!c->Send("X")) c.reset();
+          std::erase(slow, nullptr);
+          while (slow.size() < 6 && !stop) {
+            slow.push_back(std::make_unique<CRawHttpClient>(port, from));
+            slow.back()->Send("POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: ");
+          }
+          if (std::exchange(first, false)) ++filled;
+          std::this_thread::sleep_for(50ms); // the attackers' own pace
+        }
+      });
+    }
+    while (filled < 4) std::this_thread::yield();
+
+    const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      // Like the client's own retry: a connection refused at once is tried again.
+      std::string status;
+      while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 3s) status = Exchange(port, request);
+      EXPECT_EQ(status, "HTTP/1.1 200 OK") << "call " << i;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "call " << i;
+    }
+    stop = true;
+    for (auto& attacker : attackers) attacker.join();
+  }
+}
+
+// With a thread per connection, clients that connect and never send hold no
+// more of the listener's threads than its connection limits (and the
+// library's margin for connections closing) allow, and a normal client is
+// still served.
+TEST(HttpLimitsTest, WithAThreadPerConnectionSilentClientsHoldBoundedThreads) {
   HttpLimits limits;
-  limits.threads = 2;
+  limits.threadPerConnection = true;
   limits.maxConnections = 12;
   limits.maxConnectionsPerPeer = 4;
-  limits.requestTimeoutSeconds = 2;
-  limits.idleTimeoutSeconds = 30;
   EchoListener echo(limits);
   const std::uint16_t port = echo.listener.Port();
-
-  std::atomic<bool> stop{false};
-  std::atomic<int> filled{0}; // attackers that have opened their first six
-  std::vector<std::thread> attackers;
-  for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
-    attackers.emplace_back([&, from] {
-      std::vector<std::unique_ptr<CRawHttpClient>> slow;
-      bool first = true;
-      while (!stop) {
-        // Keep six connections (more than a peer may have) with a head that never ends.
-        for (auto& c : slow)
-          if (!c->Send("X")) c.reset();
-        std::erase(slow, nullptr);
-        while (slow.size() < 6 && !stop) {
-          slow.push_back(std::make_unique<CRawHttpClient>(port, from));
-          slow.back()->Send("POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: ");
-        }
-        if (std::exchange(first, false)) ++filled;
-        std::this_thread::sleep_for(50ms); // the attackers' own pace
-      }
-    });
+  const auto connectionThreads = [] {
+    return zavtest::ThreadCountWhere([](const std::string& name) { return name == "MHD-connection"; });
+  };
+  std::vector<std::unique_ptr<CRawHttpClient>> silent;
+  std::size_t most = 0;
+  for (int i = 0; i < 60; ++i) {
+    static const char* const from[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+    silent.push_back(std::make_unique<CRawHttpClient>(port, from[i % 6]));
+    most = std::max(most, connectionThreads());
   }
-  while (filled < 4) std::this_thread::yield();
-
+  // The listener may not have taken the connections in yet.
+  const auto seen = std::chrono::steady_clock::now() + 5s;
+  while (most == 0 && std::chrono::steady_clock::now() < seen) most = connectionThreads();
+  EXPECT_GT(most, 0u) << "the threads are counted by their name";
+  EXPECT_LE(most, std::size_t{12 + 12 / 2 + 8});
   const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
-  for (int i = 0; i < 5; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    // Like the client's own retry: a connection refused at once is tried again.
-    std::string status;
-    while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 3s) status = Exchange(port, request);
-    EXPECT_EQ(status, "HTTP/1.1 200 OK") << "call " << i;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "call " << i;
-  }
-  stop = true;
-  for (auto& attacker : attackers) attacker.join();
+  const auto start = std::chrono::steady_clock::now();
+  std::string status;
+  while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 5s) status = Exchange(port, request);
+  EXPECT_EQ(status, "HTTP/1.1 200 OK");
 }
 
 // A TLS client limited to the given protocol version; whether the handshake succeeds.

@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace zav::server;
@@ -187,6 +192,96 @@ TEST(WorkerPoolTest, AUserWithNothingRunningIsServedWhileOthersHoldEveryThread) 
   EXPECT_EQ(journal.WaitFor(1), std::vector<int>{3});
   gate.Open();
   EXPECT_EQ(journal.WaitFor(3).size(), 3u);
+}
+
+// A job on its caller's own thread holds one of the pool's threads: the rule
+// lets a key start there only when no key waits, the key runs nothing and a
+// thread is free, and a free thread takes nothing while such jobs hold them all.
+TEST(FairQueueTest, AKeyStartsOnItsCallersThreadOnlyWhenNoOneWouldWaitForIt) {
+  using Clock = CFairQueue::Clock;
+  const Clock::time_point t0{};
+  CFairQueue queue(1, 2);
+  EXPECT_TRUE(queue.StartAtOnce(1));
+  EXPECT_FALSE(queue.StartAtOnce(1)) << "a key runs one job at a time";
+  EXPECT_FALSE(queue.StartAtOnce(2)) << "the one thread is held";
+  // Work for the key meanwhile waits for its own; none for another key is taken.
+  EXPECT_FALSE(queue.Add(1, [] {}));
+  EXPECT_FALSE(queue.Ready());
+  EXPECT_TRUE(queue.Add(3, [] {})) << "a key with nothing running gets a thread of its own";
+  EXPECT_EQ(queue.Take(t0)->key, 3u);
+  EXPECT_FALSE(queue.Take(t0)) << "both threads are held";
+  queue.Finish(1, t0, t0);
+  EXPECT_TRUE(queue.Ready());
+  EXPECT_FALSE(queue.StartAtOnce(2)) << "key 1's waiting job goes first";
+  EXPECT_EQ(queue.Take(t0)->key, 1u);
+  queue.Finish(1, t0, t0);
+  queue.Finish(3, t0, t0);
+  EXPECT_TRUE(queue.StartAtOnce(2));
+  EXPECT_TRUE(queue.StartAtOnce(4));
+  // At the bound, with both threads held by callers' own jobs: a newcomer waits.
+  EXPECT_FALSE(queue.Add(5, [] {}));
+  EXPECT_FALSE(queue.Ready());
+  EXPECT_FALSE(queue.Take(t0));
+  queue.Finish(4, t0, t0);
+  EXPECT_EQ(queue.Take(t0)->key, 5u);
+}
+
+// Whether the thread is asleep (waiting on a lock or a condition).
+bool Asleep(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
+TEST(WorkerPoolTest, RunWorksOnItsCallersThreadUnlessTheRuleMakesItWait) {
+  CWorkerPool pool(1, 1);
+  const std::thread::id self = std::this_thread::get_id();
+  std::thread::id ranOn;
+  pool.Run(1, [&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, self);
+  // A job that throws gives its thread back.
+  EXPECT_THROW(pool.Run(1, [] { throw std::runtime_error("failed"); }), std::runtime_error);
+  pool.Run(2, [&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, self);
+
+  // One caller's job holds the only thread: another caller waits, and its job
+  // runs after the first, on the pool's thread, and returns a throw to it.
+  Gate started;
+  Gate release;
+  Journal journal;
+  std::thread holder([&] {
+    pool.Run(3, [&] {
+      started.Open();
+      release.Wait();
+      journal.Note(3);
+    });
+  });
+  started.Wait();
+  std::atomic<pid_t> waiterId{0};
+  std::thread::id jobOn;
+  bool threw = false;
+  std::thread waiter([&] {
+    waiterId = gettid();
+    try {
+      pool.Run(4, [&] {
+        jobOn = std::this_thread::get_id();
+        journal.Note(4);
+        throw std::runtime_error("failed");
+      });
+    } catch (const std::runtime_error&) {
+      threw = true;
+    }
+  });
+  while (waiterId == 0 || !Asleep(waiterId)) std::this_thread::yield();
+  release.Open();
+  EXPECT_EQ(journal.WaitFor(2), (std::vector<int>{3, 4}));
+  const std::thread::id waiterThread = waiter.get_id();
+  holder.join();
+  waiter.join();
+  EXPECT_NE(jobOn, waiterThread);
+  EXPECT_TRUE(threw);
 }
 
 // The pool's size follows the processors the server may use (taskset, a

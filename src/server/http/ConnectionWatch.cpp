@@ -97,9 +97,10 @@ void CConnectionWatch::Receiving(Connection* connection) {
   connection->deadline = connection->since + m_policy.requestDeadline;
 }
 
-void CConnectionWatch::Handling(Connection* connection) {
+void CConnectionWatch::Handling(Connection* connection, std::uint64_t owner) {
   if (!connection) return;
   std::lock_guard lock(m_mutex);
+  connection->owner = owner;
   if (connection->phase != Phase::Receiving) return;
   connection->phase = Phase::Handling;
   connection->used = Clock::now() - connection->since;
@@ -119,10 +120,25 @@ void CConnectionWatch::Completed(Connection* connection) {
   if (!connection) return;
   std::lock_guard lock(m_mutex);
   if (connection->phase == Phase::Closing) return;
+  if (connection->closeWhenAnswered) {
+    Close(*connection);
+    return;
+  }
   connection->phase = Phase::Idle;
   connection->since = Clock::now();
   connection->used = {};
   connection->receivedAtRest = ReceivedBytes(connection->fd);
+}
+
+void CConnectionWatch::CloseOwnedBy(std::uint64_t owner, const std::string& peer) {
+  if (!owner) return;
+  std::lock_guard lock(m_mutex);
+  for (Connection& c : m_connections) {
+    if (c.owner != owner || c.peer != peer || c.phase == Phase::Closing) continue;
+    // A busy one (receiving, with the server or sending) answers its request first.
+    if (c.phase == Phase::Idle) Close(c);
+    else c.closeWhenAnswered = true;
+  }
 }
 
 void CConnectionWatch::Close(Connection& connection) {

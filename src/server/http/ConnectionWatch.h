@@ -14,6 +14,11 @@
 // and closes it itself. The watch only touches sockets it tracks, and a
 // socket stays tracked until libmicrohttpd reports the connection closed,
 // which it does before it closes the socket.
+//
+// A connection remembers whom its last request served (its owner, a
+// session): when the owner ends, its connections from the same peer close,
+// an idle one at once and a busy one once its answer is out, so that a
+// signed-out client's kept-alive connections hold nothing of the server.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -52,12 +57,16 @@ class CConnectionWatch {
   void Closed(Connection* connection);
   // A request line arrived (a request began, if the first bytes did not tell already).
   void Receiving(Connection* connection);
-  // The whole request is in and with the server: its clock stops.
-  void Handling(Connection* connection);
+  // The whole request is in and with the server: its clock stops. `owner`
+  // is whom the request serves (0: no one).
+  void Handling(Connection* connection, std::uint64_t owner = 0);
   // The answer is queued: its clock runs again while it goes out.
   void Answering(Connection* connection, std::size_t bytes);
-  // The answer is out: the connection waits for its next request.
+  // The answer is out: the connection waits for its next request, or
+  // closes when its owner has ended meanwhile.
   void Completed(Connection* connection);
+  // The owner has ended: its connections from the peer close (see above).
+  void CloseOwnedBy(std::uint64_t owner, const std::string& peer);
 
  private:
   enum class Phase { Receiving, Handling, Sending, Idle, Closing };
@@ -86,6 +95,8 @@ struct CConnectionWatch::Connection {
   Clock::time_point deadline; // of a request that is receiving or sending
   Clock::duration used{};     // of the request's deadline, before it went to the server
   std::uint64_t receivedAtRest = 0; // socket's received bytes when it went idle
+  std::uint64_t owner = 0;          // whom its last request served
+  bool closeWhenAnswered = false;   // its owner ended while it was busy
   std::list<Connection>::iterator self;
 };
 

@@ -30,8 +30,16 @@ bool CFairQueue::Add(std::uint64_t key, Job job) {
   return true;
 }
 
+bool CFairQueue::StartAtOnce(std::uint64_t key) {
+  if (m_ready > 0 || m_busy >= m_threads || m_running.count(key) || m_waiting.count(key)) return false;
+  m_waiting[key]; // Finish ends the key's entry as it does for a taken job
+  m_running.insert(key);
+  ++m_busy;
+  return true;
+}
+
 std::optional<CFairQueue::Taken> CFairQueue::Take(Clock::time_point now) {
-  if (m_ready == 0) return std::nullopt;
+  if (!Ready()) return std::nullopt;
   auto best = m_waiting.end();
   double least = 0;
   for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {

@@ -32,13 +32,18 @@ class CFairQueue {
 
   // Queues the job; true when the pool should start one more thread for it.
   bool Add(std::uint64_t key, Job job);
+  // Lets the key start a job on the caller's own thread now, as if a free
+  // thread had taken it: true when nothing waits, the key runs nothing and a
+  // thread is free (end it with Finish); false, and nothing changes, else.
+  bool StartAtOnce(std::uint64_t key);
   // What a free thread runs next; nullopt when no key is ready.
   std::optional<Taken> Take(Clock::time_point now);
   // The key's job, taken at `start`, ended at `end`.
   void Finish(std::uint64_t key, Clock::time_point start, Clock::time_point end);
 
-  // Some key has jobs waiting and none running.
-  bool Ready() const { return m_ready > 0; }
+  // Some key has jobs waiting and none running, and a thread is free for it
+  // (jobs run on their callers' threads hold threads too).
+  bool Ready() const { return m_ready > 0 && m_busy < m_threads; }
   unsigned Threads() const { return m_threads; }
 
  private:

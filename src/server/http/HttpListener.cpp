@@ -3,7 +3,11 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -158,6 +162,45 @@ std::string PeerAddress(MHD_Connection* connection) {
   return text;
 }
 
+// Once raised it stays readable, for every delay that waits on it.
+class CStopSignal {
+ public:
+  CStopSignal() : m_fd(eventfd(0, EFD_CLOEXEC)) {
+    if (m_fd < 0) throw HttpListenError("no event descriptor for the listener");
+  }
+  ~CStopSignal() { close(m_fd); }
+  CStopSignal(const CStopSignal&) = delete;
+  CStopSignal& operator=(const CStopSignal&) = delete;
+  void Raise() {
+    const std::uint64_t one = 1;
+    (void)!write(m_fd, &one, sizeof one);
+  }
+  int Fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Waits out a delay until the stop is raised or the client on `socket` hangs
+// up; true for the hang-up. A held call whose client has gone holds no thread.
+bool WaitOutDelay(unsigned milliseconds, int stop, int socket) {
+  pollfd fds[2] = {{stop, POLLIN, 0}, {socket, POLLRDHUP, 0}};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    const int ready = poll(fds, socket >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0 && fds[0].revents == 0 && fds[1].revents != 0;
+  }
+}
+
+int SocketOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  return fd ? fd->connect_fd : -1;
+}
+
 CConnectionWatch::Connection* Watched(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
   return info ? static_cast<CConnectionWatch::Connection*>(info->socket_context) : nullptr;
@@ -184,22 +227,21 @@ struct CHttpListener::State {
   // Requests on a worker pool, whose connections are suspended.
   std::mutex mutex;
   std::condition_variable allResumed;
-  std::condition_variable stopped;
   unsigned suspended = 0;
   bool stopping = false;
+  CStopSignal stop; // a stopping server does not wait out the delays it adds
 
-  HttpResponse Run(const HttpRequest& in) {
+  // The handler's answer to a request that came on `socket`.
+  HttpResponse Run(const HttpRequest& in, int socket) {
     HttpResponse out;
     try {
       out = handler(in);
-    } catch (const std::exception&) {
+      if (out.endsOwner && hooks.owner) watch->CloseOwnedBy(hooks.owner(in), in.peer);
+    } catch (...) { // nothing may cross the library's callbacks
       out = HttpResponse{500, "internal error\n"};
     }
-    if (out.delayMilliseconds) {
-      // A stopping server does not wait out the delays it adds.
-      std::unique_lock lock(mutex);
-      stopped.wait_for(lock, std::chrono::milliseconds(out.delayMilliseconds), [this] { return stopping; });
-    }
+    if (out.delayMilliseconds && WaitOutDelay(out.delayMilliseconds, stop.Fd(), socket))
+      out.closeConnection = true; // no one is there for the answer
     return out;
   }
 
@@ -223,17 +265,27 @@ struct CHttpListener::State {
     }
     MHD_suspend_connection(connection);
     route.pool->Submit(route.key, [this, connection, request, in = std::move(in)] {
-      bool stop = false;
-      {
-        std::lock_guard lock(mutex);
-        stop = stopping;
-      }
-      request->answer = stop ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in);
+      request->answer = Stopping() ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in, SocketOf(connection));
       request->answered = true;
       MHD_resume_connection(connection);
       std::lock_guard lock(mutex);
       if (--suspended == 0) allResumed.notify_all();
     });
+  }
+
+  bool Stopping() {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+
+  // With a thread per connection: the request runs under the pool's rule,
+  // here when its key may start at once, and the answer goes out at once.
+  MHD_Result RunRouted(MHD_Connection* connection, const HttpRequest& in, const HttpRoute& route) {
+    HttpResponse out;
+    route.pool->Run(route.key, [&] {
+      out = Stopping() ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in, SocketOf(connection));
+    });
+    return Send(connection, out);
   }
 
   static MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -272,17 +324,18 @@ struct CHttpListener::State {
     const bool get = self->limits.acceptGet && std::strcmp(method, "GET") == 0;
     if (std::strcmp(method, "POST") != 0 && !get)
       return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
-    self->watch->Handling(Watched(connection));
     HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerOf(connection)};
     in.query = std::move(request->query);
     if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Cookie")) in.cookie = cookie;
     if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type")) in.contentType = type;
+    self->watch->Handling(Watched(connection), self->hooks.owner ? self->hooks.owner(in) : 0);
     const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};
+    if (route.pool && self->limits.threadPerConnection) return self->RunRouted(connection, in, route);
     if (route.pool) {
       self->Offload(connection, request, std::move(in), route);
       return MHD_YES;
     }
-    HttpResponse out = self->Run(in);
+    HttpResponse out = self->Run(in, SocketOf(connection));
     return self->Send(connection, out);
   }
 
@@ -339,7 +392,9 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
   m_state->watch = std::make_unique<CConnectionWatch>(policy, m_state->hooks.log);
 
   sockaddr_storage storage{};
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME;
+  // A connection's own thread waits where a shared one would suspend the connection.
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO |
+                   (limits.threadPerConnection ? MHD_USE_THREAD_PER_CONNECTION : MHD_ALLOW_SUSPEND_RESUME);
   if (auto* v4 = reinterpret_cast<sockaddr_in*>(&storage); inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
     v4->sin_family = AF_INET;
     v4->sin_port = htons(port);
@@ -358,7 +413,6 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
   // connections the watch has shut down and the library has not closed yet.
   std::vector<MHD_OptionItem> options = {
       {MHD_OPTION_SOCK_ADDR, 0, &storage},
-      {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(limits.threads ? limits.threads : 1), nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(limits.maxConnections + limits.maxConnections / 2 + 8),
        nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits.maxHeadBytes), nullptr},
@@ -367,6 +421,8 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
       {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&State::Notify), m_state.get()},
       {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&State::RequestLine), m_state.get()},
   };
+  if (!limits.threadPerConnection)
+    options.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(limits.threads ? limits.threads : 1), nullptr});
   if (m_state->tls) {
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_state->certificate.c_str())});
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_state->key.c_str())});
@@ -389,7 +445,7 @@ CHttpListener::~CHttpListener() {
     // be stopped while a connection is suspended.
     std::unique_lock lock(m_state->mutex);
     m_state->stopping = true;
-    m_state->stopped.notify_all();
+    m_state->stop.Raise();
     m_state->allResumed.wait(lock, [this] { return m_state->suspended == 0; });
   }
   MHD_stop_daemon(m_state->daemon);

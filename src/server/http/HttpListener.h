@@ -6,7 +6,8 @@
 // memory bound per connection (which caps the request head), a body size
 // limit, strict message framing, an idle time-out between requests, and TLS
 // 1.2 or later. Long work can go to a worker pool while its connection waits
-// suspended, so that the connection threads keep serving small calls.
+// suspended, so that the shared connection threads keep serving small calls;
+// with a thread per connection it runs on the connection's own thread.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,15 @@
 namespace zav::server {
 
 struct HttpLimits {
-  unsigned threads = 4;
+  unsigned threads = 4; // the threads all connections share (not with threadPerConnection)
+  // Each connection has a thread of its own, and work routed to a pool runs
+  // on it whenever the pool lets its key start at once: no hand-off to a
+  // pool thread and back, whose wake-ups cost about as much as a short
+  // search. Otherwise it waits there for its turn. For a port whose calls are
+  // mostly long work. The connection limits below (and the library's margin
+  // for connections already closing) cap the threads; beyond them a
+  // connection replaces an idle or slow one or is refused.
+  bool threadPerConnection = false;
   unsigned maxConnections = 256;
   unsigned maxConnectionsPerPeer = 64;
   std::size_t maxHeadBytes = 32 * 1024;       // memory per connection for the request head
@@ -84,7 +93,12 @@ struct HttpResponse {
   unsigned status = 200;
   std::string body;
   bool closeConnection = false; // drop the connection without an answer
+  // Waited before the answer goes out; ends early when the client hangs up
+  // (then the connection is dropped) or the server stops.
   unsigned delayMilliseconds = 0;
+  // The request ended its owner (a sign-out, HttpHooks::owner): the owner's
+  // connections from the same peer close, this one after this answer.
+  bool endsOwner = false;
   CHttpBodyBlock block{};       // sent instead of `body` when it holds a block
   std::string contentType{};    // a Content-Type header when set (pages a browser shows)
   std::string contentPolicy{};  // a Content-Security-Policy header when set
@@ -98,8 +112,10 @@ using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
 class CWorkerPool;
 
-// Where a request is served: on its connection's thread, or (with a pool) on
-// the pool under the key, its connection suspended until the answer is there.
+// Where a request is served: on its connection's thread, or (with a pool)
+// under the pool's rule for the key: on the pool, its connection suspended
+// until the answer is there, or with a thread per connection on the
+// connection's thread when the pool lets the key start at once.
 struct HttpRoute {
   CWorkerPool* pool = nullptr;
   std::uint64_t key = 0;
@@ -111,6 +127,9 @@ struct HttpHooks {
   // The largest body a path takes (none: the limits' maxBodyBytes, which it
   // never exceeds); refused from the head, before any of the body is read.
   std::function<std::size_t(const std::string& path)> bodyLimit;
+  // Whom a request serves (a session; 0: no one), so that its end can close
+  // the connections it kept open (HttpResponse::endsOwner).
+  std::function<std::uint64_t(const HttpRequest&)> owner;
 };
 
 class HttpListenError : public std::runtime_error {

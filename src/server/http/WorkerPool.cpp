@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include <exception>
+
 namespace zav::server {
 namespace {
 
@@ -40,6 +42,52 @@ void CWorkerPool::Submit(std::uint64_t key, std::function<void()> job) {
     }
   }
   m_wake.notify_one();
+}
+
+void CWorkerPool::Run(std::uint64_t key, const std::function<void()>& job) {
+  bool here = false;
+  {
+    std::lock_guard lock(m_mutex);
+    here = m_queue.StartAtOnce(key);
+  }
+  if (!here) {
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::exception_ptr failure;
+    Submit(key, [&] {
+      try {
+        job();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      // Notified under the lock: the waiter's locals live until it has the lock again.
+      std::lock_guard lock(doneMutex);
+      done = true;
+      doneChanged.notify_one();
+    });
+    std::unique_lock lock(doneMutex);
+    doneChanged.wait(lock, [&] { return done; });
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
+  // The slot goes back also when the job throws, or the key would stay busy for good.
+  struct Finished {
+    CWorkerPool& pool;
+    std::uint64_t key;
+    CFairQueue::Clock::time_point start = CFairQueue::Clock::now();
+    ~Finished() {
+      const auto end = CFairQueue::Clock::now();
+      bool ready = false;
+      {
+        std::lock_guard lock(pool.m_mutex);
+        pool.m_queue.Finish(key, start, end);
+        ready = pool.m_queue.Ready();
+      }
+      if (ready) pool.m_wake.notify_one();
+    }
+  } finished{*this, key};
+  job();
 }
 
 void CWorkerPool::Work() {

@@ -25,6 +25,11 @@ class CWorkerPool {
   CWorkerPool& operator=(const CWorkerPool&) = delete;
 
   void Submit(std::uint64_t key, std::function<void()> job);
+  // Runs the job under the same rule and returns when it has run: on the
+  // calling thread when the key may start at once (no hand-off, no wake-up),
+  // else on a pool thread in its turn while the caller waits. For callers
+  // that may block, such as a connection's own thread.
+  void Run(std::uint64_t key, const std::function<void()>& job);
 
  private:
   void Work();

@@ -185,6 +185,10 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
   }
   // A short reply keeps the first half of the message: the client must find it incomplete.
   response.block.Shorten(plan.shortReply ? length / 2 : length);
+  // The client keeps its connections for a later sign-in; those of a signed-out
+  // session would hold a connection thread each until they idled out.
+  response.endsOwner = iface == RpcInterface::Reche &&
+                       RequestedProcedure(iface, request.body) == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoLogoutRe);
   return response;
 }
 

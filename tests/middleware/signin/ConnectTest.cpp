@@ -24,7 +24,7 @@ class ConnectTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   CTestServer server(Tls());
-  const std::size_t threadsBefore = ThreadCount();
+  const std::size_t threadsBefore = ClientThreadCount();
   CSignIn s(server);
   const ConnectResult r = s.Connect(u"demo", u"geheim");
   EXPECT_EQ(r.level, None);
@@ -69,7 +69,9 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller has stopped";
   EXPECT_FALSE(s.connection->PersistentCache()) << "no message cache outside a login";
   s.connection.Release();
-  EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
+  EXPECT_EQ(ClientThreadCount(), threadsBefore) << "no thread of the connection is left";
+  // The connections the client keeps for a later sign-in hold no server thread.
+  EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
 }
 
 TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
@@ -86,13 +88,34 @@ TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
 
 TEST_P(ConnectTest, ReleasingALoggedInConnectionLogsItsSessionOut) {
   CTestServer server(Tls());
-  const std::size_t threadsBefore = ThreadCount();
+  const std::size_t threadsBefore = ClientThreadCount();
   CSignIn s(server);
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
   ASSERT_EQ(server.Core().Sessions().Size(), 1u);
   s.connection.Release(); // the program ends without DisConnect
   EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the destructor logs the session out";
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(ClientThreadCount(), threadsBefore);
+  EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
+}
+
+// The sign-out has the server close the connections the client keeps for a
+// later sign-in: the next sign-in's research calls find them closed and
+// connect anew.
+TEST_P(ConnectTest, ASignInAfterASignOutReachesTheResearchPortAgain) {
+  CTestServer server(Tls());
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  ErrorLevel level = Fatal;
+  ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
+  ASSERT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; }));
+  const std::int64_t userInfos = server.Core().Counters().Calls("r_GetUserInfo");
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_GT(server.Core().Counters().Calls("r_GetUserInfo"), userInfos) << "the sign-in's research call was answered";
+  COvClient& poller = s.connection->m_Clients.research[CConnection::kPollerClient]->Client();
+  EXPECT_TRUE(WaitFor([&] { return poller.CallCount() >= 1; }));
+  EXPECT_FALSE(s.Saw(u"ErrorCallback"));
 }
 
 TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
@@ -290,7 +313,7 @@ TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAns
     o.protocol.pollingIntervalSeconds = 1;
   });
   CSignIn s(server);
-  const std::size_t threadsBefore = ThreadCount();
+  const std::size_t threadsBefore = ClientThreadCount();
   ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
   // The next poll is held far longer than any wait of the sign-out; the
   // server counts it as it comes in, before its answer is held back. The
@@ -307,10 +330,12 @@ TEST(DisConnectTest, APollHeldByTheServerIsCancelledSoTheSignOutEndsBeforeItsAns
   EXPECT_EQ(s.State(), NotConnected);
   EXPECT_FALSE(s.Saw(u"ErrorCallback"));
   EXPECT_FALSE(s.connection->m_PollerInUse) << "the poller ended with DisConnect";
-  EXPECT_LE(ThreadCount(), threadsBefore + 1) << "only the poller's parked thread is left";
+  EXPECT_LE(ClientThreadCount(), threadsBefore + 1) << "only the poller's parked thread is left";
   server.Core().Faults().Clear();
   s.connection.Release();
-  EXPECT_LE(ThreadCount(), threadsBefore);
+  EXPECT_LE(ClientThreadCount(), threadsBefore);
+  // The held call's connection thread ends with its connection, not with its delay.
+  EXPECT_TRUE(WaitFor([] { return ServerConnectionThreads() == 0; })) << ServerConnectionThreads();
 }
 
 TEST(DisConnectTest, TheConnectionEndsWhenTheProgramLetsGoOfItDuringAnEventItsPollerRaised) {

@@ -19,6 +19,21 @@ namespace signintest {
 
 using zavtest::ThreadCount;
 
+// The in-process server's connection threads, as libmicrohttpd names them.
+inline constexpr char kServerConnectionThread[] = "MHD-connection";
+
+// The client's own threads. A server connection thread ends once its
+// connection closes: after a sign-out's answer the server closes the
+// session's connections, and a cancelled call's connection closes when the
+// client's thread lets go of it, so either may still be on its way out.
+inline std::size_t ClientThreadCount() {
+  return zavtest::ThreadCountWhere([](const std::string& name) { return name != kServerConnectionThread; });
+}
+
+inline std::size_t ServerConnectionThreads() {
+  return zavtest::ThreadCountWhere([](const std::string& name) { return name == kServerConnectionThread; });
+}
+
 template <class Condition>
 bool WaitFor(Condition&& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + limit;

@@ -57,6 +57,15 @@ class SessionKindsTest : public ::testing::Test {
 
   static CSucheCore* Result(IZavSuche* suche) { return SucheOf(suche); }
 
+  // Whether the server was asked to end the search of that server session.
+  bool CancelAsked(USHORT searchId) {
+    const auto user = server.Core().Sessions().FindByUser("demo", server.Core().Now());
+    if (!user) return false;
+    std::lock_guard lock(user->mutex);
+    const auto it = user->searches.find(searchId);
+    return it != user->searches.end() && it->second.searchCancel->load();
+  }
+
   // The field's values with their counts.
   static std::map<std::u16string, LONG> Values(IZavRechercheFieldGroups* session, const char16_t* field) {
     std::map<std::u16string, LONG> values;
@@ -429,14 +438,7 @@ TEST_F(SessionKindsTest, ACallersCancelEndsItsOwnRunNotAnotherSearchOfTheSession
   USHORT own = 0;
   session->get_m_RechercheId(&own);
 
-  // Whether the server was asked to end the search of that server session.
-  auto cancelAsked = [&](USHORT searchId) {
-    const auto user = server.Core().Sessions().FindByUser("demo", server.Core().Now());
-    if (!user) return false;
-    std::lock_guard lock(user->mutex);
-    const auto it = user->searches.find(searchId);
-    return it != user->searches.end() && it->second.searchCancel->load();
-  };
+  auto cancelAsked = [&](USHORT searchId) { return CancelAsked(searchId); };
   const auto heldBefore = server.Core().Counters().Calls("held:r_DoRechercheCrossRe");
   auto heldAtServer = [&](CSearchRun& run, std::int64_t held) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -523,13 +525,7 @@ TEST_F(SessionKindsTest, TwoFirstSearchesOfAFreshSessionRunInServerSessionsOfThe
   ASSERT_GT(similarAlone.first, 0);
   ASSERT_GT(plainAlone.first, 0);
 
-  auto cancelAsked = [&](USHORT searchId) {
-    const auto user = server.Core().Sessions().FindByUser("demo", server.Core().Now());
-    if (!user) return false;
-    std::lock_guard lock(user->mutex);
-    const auto it = user->searches.find(searchId);
-    return it != user->searches.end() && it->second.searchCancel->load();
-  };
+  auto cancelAsked = [&](USHORT searchId) { return CancelAsked(searchId); };
   for (const bool cancelFirst : {true, false}) {
     SCOPED_TRACE(cancelFirst ? "the first cancelled" : "neither cancelled");
     CComPtr<IZavRechercheCross> session;

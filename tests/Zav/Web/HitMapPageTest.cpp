@@ -48,11 +48,11 @@ TEST(HitMapPageTest, TheAddressIsTheMapHostsPageOfTheHitsPlaceOrNoneWithoutAPlac
   };
   const Case cases[] = {
       {"/OpenLayers/zav-map.html?lat=52.380000&lon=9.730000&zoom=10&marker=1",
-       "http://maps.test:8080/OpenLayers/zav-map.html?lat=52.380000&lon=9.730000&zoom=10&marker=1"},
+       "http://maps.test:8080/OpenLayers/zav-map.html?lat=52.380000&lon=9.730000&zoom=12&marker=1"},
       {"https://elsewhere.example/x?lon=-70.6&lat=-33.9",
-       "http://maps.test:8080/OpenLayers/zav-map.html?lat=-33.900000&lon=-70.600000&zoom=10&marker=1"},
+       "http://maps.test:8080/OpenLayers/zav-map.html?lat=-33.900000&lon=-70.600000&zoom=12&marker=1"},
       {"file:///etc/passwd?lat=1&lon=2",
-       "http://maps.test:8080/OpenLayers/zav-map.html?lat=1.000000&lon=2.000000&zoom=10&marker=1"},
+       "http://maps.test:8080/OpenLayers/zav-map.html?lat=1.000000&lon=2.000000&zoom=12&marker=1"},
       {"/OpenLayers/zav-map.html?lat=95&lon=10", ""},
       {"/OpenLayers/zav-map.html?zoom=10", ""},
       {nullptr, ""},

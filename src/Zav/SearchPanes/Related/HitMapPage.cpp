@@ -11,7 +11,7 @@
 namespace geomap {
 
 QString HitPageAddress(const QString& host, const QPointF& place) {
-  return QStringLiteral("http://%1%2?lat=%3&lon=%4&zoom=10&marker=1")
+  return QStringLiteral("http://%1%2?lat=%3&lon=%4&zoom=12&marker=1")
       .arg(host, QString::fromLatin1(kPagePath))
       .arg(place.y(), 0, 'f', 6)
       .arg(place.x(), 0, 'f', 6);

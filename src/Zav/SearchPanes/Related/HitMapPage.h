@@ -21,7 +21,7 @@
 class CWebBrowserCtrlDlg;
 
 namespace geomap {
-// "http://<host>/OpenLayers/zav-map.html?lat=%f&lon=%f&zoom=10&marker=1": the
+// "http://<host>/OpenLayers/zav-map.html?lat=%f&lon=%f&zoom=12&marker=1": the
 // page of one place (x: longitude, y: latitude) with its marker.
 QString HitPageAddress(const QString& host, const QPointF& place);
 } // namespace geomap

@@ -6,8 +6,7 @@
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/SearchTimes.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
-#include "SearchTabLayout.h"
-#include "ServerServices.h"
+#include "ServerTabFixture.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
 
@@ -17,33 +16,9 @@ namespace {
 
 using zuitest::pumpUntil;
 
-class DefaultSourcesTest : public ::testing::Test {
+class DefaultSourcesTest
+    : public sctest::ServerTabTest<&CServerSession::SeedDemoTemplatesNamingSources, IDOK> {
  protected:
-  static void SetUpTestSuite() {
-    session = CServerSession::Start().release();
-    ASSERT_TRUE(session->SignedIn());
-    ASSERT_GT(session->SeedDemoTemplatesNamingSources(), 0u);
-  }
-  static void TearDownTestSuite() {
-    delete session;
-    session = nullptr;
-  }
-  DefaultSourcesTest() {
-    previousBoxes = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return IDOK;
-    });
-  }
-  ~DefaultSourcesTest() override {
-    services.JoinAll();
-    zui::setMessageBoxHandler(previousBoxes);
-  }
-  void Bind(sctest::SearchTabLayout& t, int mode) {
-    ASSERT_TRUE(t.center && t.sources);
-    ASSERT_TRUE(t.center->InitForTab(mode, 0, true));
-    ASSERT_TRUE(pumpUntil([&] { return !t.center->IsBinding(); }, 30000));
-    ASSERT_TRUE(t.center->HasRecherche());
-  }
   static std::set<QString> Codes(const std::vector<CQuelleItemData*>& items) {
     std::set<QString> out;
     for (const CQuelleItemData* item : items) out.insert(item->m_strKuerzel);
@@ -63,14 +38,7 @@ class DefaultSourcesTest : public ::testing::Test {
     ran->get_m_NrOfQuellen(&n);
     return n;
   }
-
-  static CServerSession* session;
-  std::vector<QString> boxes;
-  zui::MessageBoxHandler previousBoxes;
-  sctest::Settings settings;
-  sctest::ServerServices services{*session};
 };
-CServerSession* DefaultSourcesTest::session = nullptr;
 
 // Both products the tree serves: the agency tab ticks the agencies, the
 // all-sources tab the agencies, newspapers and companies.

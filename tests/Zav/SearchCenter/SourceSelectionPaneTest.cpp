@@ -11,8 +11,7 @@
 #include "SearchControls/QuellenAuswahlDlg.h"
 #include "SearchControls/SourceArea.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
-#include "SearchTabLayout.h"
-#include "ServerServices.h"
+#include "ServerTabFixture.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -30,33 +29,15 @@ using zuitest::pumpUntil;
 
 QString Text(const CComBSTR& b) { return QString::fromStdU16String(b.ToString().str()); }
 
-class SourceSelectionPaneTest : public ::testing::Test {
+// The demo's default template searches the whole archive.
+class SourceSelectionPaneTest : public sctest::ServerTabTest<&CServerSession::SeedDemoTemplates, IDYES> {
  protected:
-  static void SetUpTestSuite() {
-    session = CServerSession::Start().release();
-    ASSERT_TRUE(session->SignedIn());
-    // The demo's default template searches the whole archive.
-    ASSERT_GT(session->SeedDemoTemplates(), 0u);
-  }
-  static void TearDownTestSuite() {
-    delete session;
-    session = nullptr;
-  }
-  SourceSelectionPaneTest() {
-    previousBoxes = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return IDYES;
-    });
-  }
-  ~SourceSelectionPaneTest() override {
-    services.JoinAll();
-    zui::setMessageBoxHandler(previousBoxes);
-  }
+  // The pane's workers end before the test's tab goes, as the base's
+  // destructor only runs after this class's members are gone.
+  ~SourceSelectionPaneTest() override { services.JoinAll(); }
   void Bind(sctest::SearchTabLayout& t, int mode) {
-    ASSERT_TRUE(t.center && t.sources);
-    ASSERT_TRUE(t.center->InitForTab(mode, 0, true));
-    ASSERT_TRUE(pumpUntil([&] { return !t.center->IsBinding(); }, 30000));
-    ASSERT_TRUE(t.center->HasRecherche());
+    ServerTabTest::Bind(t, mode);
+    if (HasFatalFailure()) return;
     // The whole archive: the band's default period (today) holds no message
     // in the first minutes of a day, and these searches must find their hits.
     t.center->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
@@ -106,14 +87,8 @@ class SourceSelectionPaneTest : public ::testing::Test {
     return out;
   }
 
-  static CServerSession* session;
-  std::vector<QString> boxes;
-  zui::MessageBoxHandler previousBoxes;
-  sctest::Settings settings;
-  sctest::ServerServices services{*session};
   sctest::SearchTabLayout tab{true};
 };
-CServerSession* SourceSelectionPaneTest::session = nullptr;
 
 TEST_F(SourceSelectionPaneTest, ASearchIsLimitedToTheChosenSources) {
   Bind(tab, 0);

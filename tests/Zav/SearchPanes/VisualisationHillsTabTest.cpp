@@ -37,13 +37,7 @@ TEST_F(VisualisationHillsTabTest, TheTabShowsTheHillsOrTheDriverHintAndHandsACho
   zuitest::click(hills, {300, 150});
   EXPECT_EQ(pane.clusterings, 1) << "the click asks the pane to cluster";
 
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
-  ASSERT_TRUE(pumpUntil([&] {
-    ClusterStateType state = NotClustered;
-    search->get_m_ClusterState(&state);
-    return state == ClusteringAvail;
-  }));
+  ASSERT_NO_FATAL_FAILURE(ClusterAndWait(search));
   control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
   ASSERT_GE(hills->GetState().m_hills.size(), 2u);
 

@@ -43,13 +43,7 @@ TEST_F(VisualisationListTabTest, TheListTabListsTheClustersAndHandsTheChosenOnes
   zuitest::click(list->viewport(), {200, 40});
   EXPECT_EQ(pane.clusterings, 1) << "the first click asks the pane to cluster";
 
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
-  ASSERT_TRUE(pumpUntil([&] {
-    ClusterStateType state = NotClustered;
-    search->get_m_ClusterState(&state);
-    return state == ClusteringAvail;
-  }));
+  ASSERT_NO_FATAL_FAILURE(ClusterAndWait(search));
   control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
   ASSERT_GE(list->model()->rowCount(), 2);
   EXPECT_TRUE(list->GetHintText().isEmpty());

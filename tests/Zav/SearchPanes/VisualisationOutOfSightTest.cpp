@@ -43,13 +43,7 @@ TEST_F(VisualisationOutOfSightTest, AClusterViewOutOfSightIsBuiltAsItShowsOrIsRe
   ASSERT_TRUE(pumpUntil([&] { return seen->isVisible(); }));
   ASSERT_FALSE(behind->isVisible());
 
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
-  ASSERT_TRUE(pumpUntil([&] {
-    ClusterStateType state = NotClustered;
-    search->get_m_ClusterState(&state);
-    return state == ClusteringAvail;
-  }));
+  ASSERT_NO_FATAL_FAILURE(ClusterAndWait(search));
   for (CShownControl* shown : {&inSight, &turnedTo, &read}) shown->control.UpdateClusterViews(true, false);
   const int rows = seen->model()->rowCount();
   ASSERT_GE(rows, 2);

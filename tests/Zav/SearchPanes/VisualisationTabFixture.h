@@ -5,6 +5,7 @@
 // and the pane's side of the host for the cluster tabs.
 #include "PaneSearches.h"
 #include "SearchPanes/VisualisationControlDlg.h"
+#include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,17 @@ class CVisualisationTabTest : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  // Starts the search's clustering and waits for its clusters; call
+  // it under ASSERT_NO_FATAL_FAILURE so a failure still ends the test.
+  static void ClusterAndWait(IZavSuche* search) {
+    ErrorLevel level = StopOp;
+    ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
+    ASSERT_TRUE(zuitest::pumpUntil([&] {
+      ClusterStateType state = NotClustered;
+      search->get_m_ClusterState(&state);
+      return state == ClusteringAvail;
+    }));
+  }
 
   static inline CServerSession* server = nullptr;
   CComPtr<IZavRechercheAgentur> session;

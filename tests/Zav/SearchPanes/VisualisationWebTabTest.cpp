@@ -46,13 +46,7 @@ TEST_F(VisualisationWebTabTest, TheWebTabClustersOnAClickAndHandsTheChosenCluste
   EXPECT_EQ(pane.clusterings, 1) << "no second request while the first runs";
   EXPECT_FALSE(control.HasSelection());
 
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(search->StartClustering(Tag, &level), S_OK);
-  ASSERT_TRUE(pumpUntil([&] {
-    ClusterStateType state = NotClustered;
-    search->get_m_ClusterState(&state);
-    return state == ClusteringAvail;
-  }));
+  ASSERT_NO_FATAL_FAILURE(ClusterAndWait(search));
   control.UpdateClusterViews(true, false); // as the pane does when the clusters arrive
   EXPECT_FALSE(control.IsBusy());
   ASSERT_GE(web->GetItemCount(), 2);

@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,36 @@ long RunCommandSearch(CShownList& list, IZavRechercheCross* cross, IZavSuchvorla
   return list.Show(found);
 }
 
+// The window prepares the template (the source and the hit's period) the
+// command would fill the same way; null, the bench skipped, if it cannot.
+IZavSuchvorlageCross* CommandTemplate(benchmark::State& state, CSimilarWindow& similar, const CHits& hits) {
+  if (similar.Show(hits.hits[0]) < 1) {
+    state.SkipWithError("no similar titles were shown");
+    return nullptr;
+  }
+  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
+  if (!vorlage) state.SkipWithError("no similarity template");
+  return vorlage;
+}
+
+// The command's search, one an iteration, for the two hits in turn; the last
+// one's rows (-1 with no iteration), or none, the bench skipped, once one
+// showed nothing.
+std::optional<long> RunCommandSearches(benchmark::State& state, CShownList& list, CSimilarWindow& similar, IZavSuchvorlageCross* vorlage,
+                        const CHits& hits) {
+  long shown = -1;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    shown = RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]);
+    if (shown < 1) {
+      state.SkipWithError("the command's search showed nothing");
+      return std::nullopt;
+    }
+    turn ^= 1;
+  }
+  return shown;
+}
+
 void BM_SimilarTitlesOfANewHit(benchmark::State& state) {
   CHits hits;
   if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
@@ -210,21 +241,14 @@ BENCHMARK(BM_SimilarTitlesOfANewHit)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_PeerSimilarSearchOfTheHitListsCommand(benchmark::State& state) {
   CHits hits;
   if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
-  // The window prepares the template (the source and the hit's period) the command would fill the same way.
   CSimilarWindow similar(hits.search);
-  if (similar.Show(hits.hits[0]) < 1) return state.SkipWithError("no similar titles were shown");
-  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
-  if (!vorlage) return state.SkipWithError("no similarity template");
+  IZavSuchvorlageCross* vorlage = CommandTemplate(state, similar, hits);
+  if (!vorlage) return;
   CShownList list;
-  long shown = -1;
-  std::size_t turn = 0;
   const CServerCalls before;
-  for (auto _ : state) {
-    shown = RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]);
-    if (shown < 1) return state.SkipWithError("the command's search showed nothing");
-    turn ^= 1;
-  }
-  state.counters["rows"] = static_cast<double>(shown);
+  const std::optional<long> shown = RunCommandSearches(state, list, similar, vorlage, hits);
+  if (!shown) return;
+  state.counters["rows"] = static_cast<double>(*shown);
   before.Report(state);
 }
 BENCHMARK(BM_PeerSimilarSearchOfTheHitListsCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
@@ -308,19 +332,13 @@ void BM_PeerUiLatencyWhileTheHitListsCommandSearches(benchmark::State& state) {
   CHits hits;
   if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
   CSimilarWindow similar(hits.search);
-  if (similar.Show(hits.hits[0]) < 1) return state.SkipWithError("no similar titles were shown");
-  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
-  if (!vorlage) return state.SkipWithError("no similarity template");
+  IZavSuchvorlageCross* vorlage = CommandTemplate(state, similar, hits);
+  if (!vorlage) return;
   CShownList list;
   CLatencyProbe probe;
   probe.Start();
-  std::size_t turn = 0;
   const CServerCalls before;
-  for (auto _ : state) {
-    if (RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]) < 1)
-      return state.SkipWithError("the command's search showed nothing");
-    turn ^= 1;
-  }
+  if (!RunCommandSearches(state, list, similar, vorlage, hits)) return;
   probe.Stop();
   QCoreApplication::processEvents();
   ReportWaits(state, probe);

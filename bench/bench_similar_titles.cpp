@@ -191,27 +191,44 @@ long RunCommandSearch(CShownList& list, IZavRechercheCross* cross, IZavSuchvorla
   return list.Show(found);
 }
 
-// The window prepares the template (the source and the hit's period) the
-// command would fill the same way; null, the bench skipped, if it cannot.
-IZavSuchvorlageCross* CommandTemplate(benchmark::State& state, CSimilarWindow& similar, const CHits& hits) {
-  if (similar.Show(hits.hits[0]) < 1) {
-    state.SkipWithError("no similar titles were shown");
-    return nullptr;
+// What the hit list's command searches with: the two hits, the window that
+// prepares the template (the source and the hit's period) the command would
+// fill the same way, and the list the results show in; each made only once
+// the one before it is there.
+struct CCommandSearch {
+  // False, the bench skipped, when something is missing.
+  bool Prepare(benchmark::State& state) {
+    if (!hits.Load()) {
+      state.SkipWithError("the demo search found no hits");
+      return false;
+    }
+    similar.emplace(hits.search);
+    if (similar->Show(hits.hits[0]) < 1) {
+      state.SkipWithError("no similar titles were shown");
+      return false;
+    }
+    vorlage = similar->window->StoredTemplate(0);
+    if (!vorlage) {
+      state.SkipWithError("no similarity template");
+      return false;
+    }
+    list.emplace();
+    return true;
   }
-  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
-  if (!vorlage) state.SkipWithError("no similarity template");
-  return vorlage;
-}
+  CHits hits;
+  std::optional<CSimilarWindow> similar;
+  IZavSuchvorlageCross* vorlage = nullptr;
+  std::optional<CShownList> list;
+};
 
 // The command's search, one an iteration, for the two hits in turn; the last
 // one's rows (-1 with no iteration), or none, the bench skipped, once one
 // showed nothing.
-std::optional<long> RunCommandSearches(benchmark::State& state, CShownList& list, CSimilarWindow& similar, IZavSuchvorlageCross* vorlage,
-                        const CHits& hits) {
+std::optional<long> RunCommandSearches(benchmark::State& state, CCommandSearch& command) {
   long shown = -1;
   std::size_t turn = 0;
   for (auto _ : state) {
-    shown = RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]);
+    shown = RunCommandSearch(*command.list, command.similar->cross, command.vorlage, command.hits.hits[turn]);
     if (shown < 1) {
       state.SkipWithError("the command's search showed nothing");
       return std::nullopt;
@@ -239,14 +256,10 @@ void BM_SimilarTitlesOfANewHit(benchmark::State& state) {
 BENCHMARK(BM_SimilarTitlesOfANewHit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
 void BM_PeerSimilarSearchOfTheHitListsCommand(benchmark::State& state) {
-  CHits hits;
-  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
-  CSimilarWindow similar(hits.search);
-  IZavSuchvorlageCross* vorlage = CommandTemplate(state, similar, hits);
-  if (!vorlage) return;
-  CShownList list;
+  CCommandSearch command;
+  if (!command.Prepare(state)) return;
   const CServerCalls before;
-  const std::optional<long> shown = RunCommandSearches(state, list, similar, vorlage, hits);
+  const std::optional<long> shown = RunCommandSearches(state, command);
   if (!shown) return;
   state.counters["rows"] = static_cast<double>(*shown);
   before.Report(state);
@@ -329,16 +342,12 @@ void BM_UiLatencyWhileTheWindowSearchesTwoHitsInARow(benchmark::State& state) {
 BENCHMARK(BM_UiLatencyWhileTheWindowSearchesTwoHitsInARow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
 void BM_PeerUiLatencyWhileTheHitListsCommandSearches(benchmark::State& state) {
-  CHits hits;
-  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
-  CSimilarWindow similar(hits.search);
-  IZavSuchvorlageCross* vorlage = CommandTemplate(state, similar, hits);
-  if (!vorlage) return;
-  CShownList list;
+  CCommandSearch command;
+  if (!command.Prepare(state)) return;
   CLatencyProbe probe;
   probe.Start();
   const CServerCalls before;
-  if (!RunCommandSearches(state, list, similar, vorlage, hits)) return;
+  if (!RunCommandSearches(state, command)) return;
   probe.Stop();
   QCoreApplication::processEvents();
   ReportWaits(state, probe);

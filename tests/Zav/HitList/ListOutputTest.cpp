@@ -361,6 +361,14 @@ class ListOutputTest : public ::testing::Test {
     ASSERT_EQ(events->get_m_NrOfTreffer(&count), S_OK);
   }
 
+  // The calendar files the dialog would open go to opened instead.
+  static void KeepCalendarFiles(CZavTrefferListeDlg& dialog, QStringList& opened) {
+    dialog.openCalendarFile = [&opened](const QString& path) {
+      opened << path;
+      return true;
+    };
+  }
+
   CDefaultHitListSettings settings;
   std::unique_ptr<CServerSession> server = CServerSession::Start();
   CComPtr<IZavRechercheAgentur> session;
@@ -1475,10 +1483,7 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   auto pane = ShowPane(2, {0, 1});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   QStringList opened;
-  dialog.openCalendarFile = [&](const QString& path) {
-    opened << path;
-    return true;
-  };
+  KeepCalendarFiles(dialog, opened);
   zui::CmdUI update(OutlookEvent);
   ASSERT_TRUE(dialog.onUpdateCommand(update));
   ASSERT_TRUE(update.enabled());
@@ -1545,10 +1550,7 @@ TEST_F(ListOutputTest, AnAllDayEventOfTheServerGoesToTheCalendarAsADay) {
   auto pane = ShowPane(2, {0});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   QStringList opened;
-  dialog.openCalendarFile = [&](const QString& path) {
-    opened << path;
-    return true;
-  };
+  KeepCalendarFiles(dialog, opened);
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   ASSERT_TRUE(dialog.onCommand(OutlookEvent));

@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,53 @@ long RunCommandSearch(CShownList& list, IZavRechercheCross* cross, IZavSuchvorla
   return list.Show(found);
 }
 
+// What the hit list's command searches with: the two hits, the window that
+// prepares the template (the source and the hit's period) the command would
+// fill the same way, and the list the results show in; each made only once
+// the one before it is there.
+struct CCommandSearch {
+  // False, the bench skipped, when something is missing.
+  bool Prepare(benchmark::State& state) {
+    if (!hits.Load()) {
+      state.SkipWithError("the demo search found no hits");
+      return false;
+    }
+    similar.emplace(hits.search);
+    if (similar->Show(hits.hits[0]) < 1) {
+      state.SkipWithError("no similar titles were shown");
+      return false;
+    }
+    vorlage = similar->window->StoredTemplate(0);
+    if (!vorlage) {
+      state.SkipWithError("no similarity template");
+      return false;
+    }
+    list.emplace();
+    return true;
+  }
+  CHits hits;
+  std::optional<CSimilarWindow> similar;
+  IZavSuchvorlageCross* vorlage = nullptr;
+  std::optional<CShownList> list;
+};
+
+// The command's search, one an iteration, for the two hits in turn; the last
+// one's rows (-1 with no iteration), or none, the bench skipped, once one
+// showed nothing.
+std::optional<long> RunCommandSearches(benchmark::State& state, CCommandSearch& command) {
+  long shown = -1;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    shown = RunCommandSearch(*command.list, command.similar->cross, command.vorlage, command.hits.hits[turn]);
+    if (shown < 1) {
+      state.SkipWithError("the command's search showed nothing");
+      return std::nullopt;
+    }
+    turn ^= 1;
+  }
+  return shown;
+}
+
 void BM_SimilarTitlesOfANewHit(benchmark::State& state) {
   CHits hits;
   if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
@@ -208,23 +256,12 @@ void BM_SimilarTitlesOfANewHit(benchmark::State& state) {
 BENCHMARK(BM_SimilarTitlesOfANewHit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
 void BM_PeerSimilarSearchOfTheHitListsCommand(benchmark::State& state) {
-  CHits hits;
-  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
-  // The window prepares the template (the source and the hit's period) the command would fill the same way.
-  CSimilarWindow similar(hits.search);
-  if (similar.Show(hits.hits[0]) < 1) return state.SkipWithError("no similar titles were shown");
-  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
-  if (!vorlage) return state.SkipWithError("no similarity template");
-  CShownList list;
-  long shown = -1;
-  std::size_t turn = 0;
+  CCommandSearch command;
+  if (!command.Prepare(state)) return;
   const CServerCalls before;
-  for (auto _ : state) {
-    shown = RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]);
-    if (shown < 1) return state.SkipWithError("the command's search showed nothing");
-    turn ^= 1;
-  }
-  state.counters["rows"] = static_cast<double>(shown);
+  const std::optional<long> shown = RunCommandSearches(state, command);
+  if (!shown) return;
+  state.counters["rows"] = static_cast<double>(*shown);
   before.Report(state);
 }
 BENCHMARK(BM_PeerSimilarSearchOfTheHitListsCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
@@ -305,22 +342,12 @@ void BM_UiLatencyWhileTheWindowSearchesTwoHitsInARow(benchmark::State& state) {
 BENCHMARK(BM_UiLatencyWhileTheWindowSearchesTwoHitsInARow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Repetitions(3);
 
 void BM_PeerUiLatencyWhileTheHitListsCommandSearches(benchmark::State& state) {
-  CHits hits;
-  if (!hits.Load()) return state.SkipWithError("the demo search found no hits");
-  CSimilarWindow similar(hits.search);
-  if (similar.Show(hits.hits[0]) < 1) return state.SkipWithError("no similar titles were shown");
-  IZavSuchvorlageCross* vorlage = similar.window->StoredTemplate(0);
-  if (!vorlage) return state.SkipWithError("no similarity template");
-  CShownList list;
+  CCommandSearch command;
+  if (!command.Prepare(state)) return;
   CLatencyProbe probe;
   probe.Start();
-  std::size_t turn = 0;
   const CServerCalls before;
-  for (auto _ : state) {
-    if (RunCommandSearch(list, similar.cross, vorlage, hits.hits[turn]) < 1)
-      return state.SkipWithError("the command's search showed nothing");
-    turn ^= 1;
-  }
+  if (!RunCommandSearches(state, command)) return;
   probe.Stop();
   QCoreApplication::processEvents();
   ReportWaits(state, probe);

@@ -350,6 +350,25 @@ class ListOutputTest : public ::testing::Test {
     return lines;
   }
 
+  // The calendar's events whose titles hold the word; count is how many.
+  void SearchEvents(const char16_t* word, CComPtr<IZavSuche>& events, LONG& count) {
+    CComPtr<IZavRechercheTermin> termin;
+    ASSERT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(termin->DoSuche(server->TerminTemplate(termin, word), TitleOnly, Time, RTNormal, 0, &errorPos, &events),
+              S_OK);
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->get_m_NrOfTreffer(&count), S_OK);
+  }
+
+  // The calendar files the dialog would open go to opened instead.
+  static void KeepCalendarFiles(CZavTrefferListeDlg& dialog, QStringList& opened) {
+    dialog.openCalendarFile = [&opened](const QString& path) {
+      opened << path;
+      return true;
+    };
+  }
+
   CDefaultHitListSettings settings;
   std::unique_ptr<CServerSession> server = CServerSession::Start();
   CComPtr<IZavRechercheAgentur> session;
@@ -1454,15 +1473,9 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   // The application's search threads read and write the calendar's files.
   apptest::AppHome home;
   CZavApp app;
-  CComPtr<IZavRechercheTermin> termin;
-  ASSERT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
-  USHORT errorPos = 0;
   CComPtr<IZavSuche> events;
-  ASSERT_EQ(termin->DoSuche(server->TerminTemplate(termin, u"Konzert"), TitleOnly, Time, RTNormal, 0, &errorPos, &events),
-            S_OK);
-  ASSERT_TRUE(events);
   LONG count = 0;
-  ASSERT_EQ(events->get_m_NrOfTreffer(&count), S_OK);
+  ASSERT_NO_FATAL_FAILURE(SearchEvents(u"Konzert", events, count));
   ASSERT_GE(count, 2);
   suche = events;
   settings.SetOption(27, 90);
@@ -1470,10 +1483,7 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   auto pane = ShowPane(2, {0, 1});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   QStringList opened;
-  dialog.openCalendarFile = [&](const QString& path) {
-    opened << path;
-    return true;
-  };
+  KeepCalendarFiles(dialog, opened);
   zui::CmdUI update(OutlookEvent);
   ASSERT_TRUE(dialog.onUpdateCommand(update));
   ASSERT_TRUE(update.enabled());
@@ -1510,6 +1520,7 @@ TEST_F(ListOutputTest, TheSelectedEventsGoToTheCalendarAsOneFile) {
   EXPECT_TRUE(boxes.shown()[3].type & MB_ICONERROR);
 
   // The agency list of the fixture has no events.
+  USHORT errorPos = 0;
   CComPtr<IZavSuche> agency;
   ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &agency),
             S_OK);
@@ -1530,25 +1541,16 @@ TEST_F(ListOutputTest, AnAllDayEventOfTheServerGoesToTheCalendarAsADay) {
   for (const zav::server::CalendarEvent& e : zav::server::DemoEvents())
     if (e.allDay) day = e;
   ASSERT_TRUE(day.allDay);
-  CComPtr<IZavRechercheTermin> termin;
-  ASSERT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
-  USHORT errorPos = 0;
   CComPtr<IZavSuche> events;
-  ASSERT_EQ(termin->DoSuche(server->TerminTemplate(termin, u"offenen"), TitleOnly, Time, RTNormal, 0, &errorPos, &events),
-            S_OK);
-  ASSERT_TRUE(events);
   LONG count = 0;
-  ASSERT_EQ(events->get_m_NrOfTreffer(&count), S_OK);
+  ASSERT_NO_FATAL_FAILURE(SearchEvents(u"offenen", events, count));
   ASSERT_EQ(count, 1);
   suche = events;
   settings.SetOption(27, 90);
   auto pane = ShowPane(2, {0});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   QStringList opened;
-  dialog.openCalendarFile = [&](const QString& path) {
-    opened << path;
-    return true;
-  };
+  KeepCalendarFiles(dialog, opened);
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   ASSERT_TRUE(dialog.onCommand(OutlookEvent));

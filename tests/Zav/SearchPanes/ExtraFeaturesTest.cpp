@@ -165,6 +165,19 @@ TEST(ImageParameterRules, TheChoicesGiveTheFilterValuesAndTheValuesShowTheChoice
   EXPECT_EQ(ImageFilterColours()[0].index, -1) << "the first row restricts nothing";
 }
 
+// Services that search the given cross and keep each worker's job in held,
+// so the test decides when, and on which thread, a search runs.
+CSimilarDocumentsDlg::Services HoldingServices(CComPtr<IZavRechercheCross>& cross,
+                                               std::vector<std::function<void()>>& held) {
+  CSimilarDocumentsDlg::Services services;
+  services.recherche = [&cross](const QString&) { return cross; };
+  services.runWorker = [&held](std::function<void()> work) {
+    held.push_back(std::move(work));
+    return true;
+  };
+  return services;
+}
+
 class ExtraFeaturesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -538,12 +551,7 @@ TEST_F(ExtraFeaturesTest, TheSimilarDocumentsOfTheOpenHitAreSearchedOnAWorkerWhi
   ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
   std::vector<std::pair<CComPtr<IZavSuche>, CComPtr<IZavTreffer>>> opened;
   std::vector<CComPtr<IZavSuchvorlageCross>> edited;
-  CSimilarDocumentsDlg::Services services;
-  services.recherche = [&](const QString&) { return cross; };
-  services.runWorker = [&](std::function<void()> work) {
-    held.push_back(std::move(work));
-    return true;
-  };
+  CSimilarDocumentsDlg::Services services = HoldingServices(cross, held);
   services.showList = [&](IZavSuche* result, IZavTreffer* hit) { opened.emplace_back(result, hit); };
   services.editTemplate = [&](IZavRechercheCross*, IZavSuchvorlageCross* vorlage, QWidget*) { edited.emplace_back(vorlage); };
   similar->SetServices(services);
@@ -817,12 +825,7 @@ TEST_F(ExtraFeaturesTest, TwoHitsInARowGiveOneCancelledServerSearchAndOneShownRe
   CComPtr<IZavRechercheCross> cross;
   ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
   std::vector<USHORT> cancelled; // the server sessions the window's cancels named
-  CSimilarDocumentsDlg::Services services;
-  services.recherche = [&](const QString&) { return cross; };
-  services.runWorker = [&](std::function<void()> work) {
-    held.push_back(std::move(work));
-    return true;
-  };
+  CSimilarDocumentsDlg::Services services = HoldingServices(cross, held);
   services.cancelSearch = [&](USHORT running) {
     cancelled.push_back(running);
     server->Connection()->CancelServerRecherche(running);
@@ -1004,12 +1007,7 @@ TEST_F(ExtraFeaturesTest, AHandedOverSimilarResultShowsItsTitlesAndOpensOnAClick
   ASSERT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
   std::vector<std::function<void()>> held;
   std::vector<std::pair<IZavSuche*, IZavTreffer*>> opened;
-  CSimilarDocumentsDlg::Services services;
-  services.recherche = [&](const QString&) { return cross; };
-  services.runWorker = [&](std::function<void()> work) {
-    held.push_back(std::move(work));
-    return true;
-  };
+  CSimilarDocumentsDlg::Services services = HoldingServices(cross, held);
   services.showList = [&](IZavSuche* result, IZavTreffer* hit) { opened.emplace_back(result, hit); };
   similar->SetServices(services);
   pane->SetSuche(suche, nullptr, 0, nullptr);

@@ -354,6 +354,16 @@ class ExtraFeaturesWindowsTest : public ::testing::Test {
     for (QAction* action : Windows().NavigationBar()->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toUInt());
     return ids;
   }
+  // Clusters the search by the tab's command, unless the pane clustered it
+  // as it came, and waits for the clusters: false if they never come.
+  bool ClusterTheSearch() {
+    pane->OnCommandEx(zefcmd::kClusterKey);
+    return pumpUntil([&] {
+      ClusterStateType state = NotClustered;
+      suche->get_m_ClusterState(&state);
+      return state == ClusteringAvail;
+    });
+  }
   void Shot(const char* name) { EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QString::fromLatin1(name)).isEmpty()); }
 
   static CServerSession* server;
@@ -641,12 +651,7 @@ TEST_F(ExtraFeaturesWindowsTest, TheClustersViewsAloneFetchTheirDistributionsAnd
   Windows().SelectTab(ef::kCluster, -1);
   CZavVisualisationControlDlg* clusters = Windows().Clusters();
   const std::int64_t before = server->ServerCalls("r_GetTimeSlices");
-  pane->OnCommandEx(zefcmd::kClusterKey); // unless the pane clustered the search as it came
-  ASSERT_TRUE(pumpUntil([&] {
-    ClusterStateType state = NotClustered;
-    suche->get_m_ClusterState(&state);
-    return state == ClusteringAvail;
-  }));
+  ASSERT_TRUE(ClusterTheSearch());
   pane->RefreshPresentation();
   EXPECT_FALSE(Control().Selections().IsFetchingTimes()) << "one road to the clusters' distributions";
   for (int round = 0; round < 2; ++round) { // the fetches, and what their answers start
@@ -757,12 +762,7 @@ TEST_F(ExtraFeaturesWindowsTest, AnOutOfDateMarkNeverPassesToALaterSearchAtTheSa
 TEST_F(ExtraFeaturesWindowsTest, TheEntityListsBehindTheClustersTabAreFilledAsTheyShowOrAreRead) {
   Windows().SelectTab(ef::kCluster, -1);
   CEntityListDlg* persons = Control().EntityList(ef::kPersons); // nothing to fill yet
-  pane->OnCommandEx(zefcmd::kClusterKey); // unless the pane clustered the search as it came
-  ASSERT_TRUE(pumpUntil([&] {
-    ClusterStateType state = NotClustered;
-    suche->get_m_ClusterState(&state);
-    return state == ClusteringAvail;
-  }));
+  ASSERT_TRUE(ClusterTheSearch());
   pane->RefreshPresentation();
   EXPECT_NE(persons->GetDirty(), 2) << "not filled behind the clusters tab";
 

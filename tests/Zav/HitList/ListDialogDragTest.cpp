@@ -155,6 +155,24 @@ class ListDialogDragTest : public ::testing::Test {
   }
   void TearDown() override { SetHitListSettings(nullptr); }
 
+  // The first hit the server stores for a title search of the term, as the
+  // tests that drag a server's message start from. The search session and
+  // the search stay held beside the hit: the hit asks the server through them.
+  struct StoredHit {
+    CComPtr<IZavRechercheAgentur> session;
+    CComPtr<IZavSuche> suche;
+    CComPtr<IZavTreffer> hit;
+  };
+  static void FindStoredHit(CServerSession& server, const char16_t* term, StoredHit& found) {
+    ASSERT_EQ(server.Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &found.session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(found.session->DoSuche(server.AgencyTemplate(found.session, term), TitleOnly, Time, RTNormal, 0,
+                                     &errorPos, &found.suche),
+              S_OK);
+    ASSERT_EQ(found.suche->get_m_Treffer(0, 0, &found.hit), S_OK);
+    ASSERT_TRUE(found.hit);
+  }
+
   CDefaultHitListSettings settings;
   CHost host;
   std::unique_ptr<CZavTrefferListeDlg> dialog;
@@ -300,16 +318,9 @@ TEST_F(ListDialogDragTest, TheTaskTextOfMessagesComesFromTheExportServiceOfTheSe
   const std::unique_ptr<CServerSession> server = CServerSession::Start();
   ASSERT_TRUE(server->SignedIn());
   server->AddMessage("DPA", "Brantelprobe im Hafen");
-  CComPtr<IZavRechercheAgentur> session;
-  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
-  CComPtr<IZavSuche> suche;
-  USHORT errorPos = 0;
-  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Brantelprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
-                             &suche),
-            S_OK);
-  CComPtr<IZavTreffer> stored;
-  ASSERT_EQ(suche->get_m_Treffer(0, 0, &stored), S_OK);
-  ASSERT_TRUE(stored);
+  StoredHit found;
+  ASSERT_NO_FATAL_FAILURE(FindStoredHit(*server, u"Brantelprobe", found));
+  const CComPtr<IZavTreffer>& stored = found.hit;
   CComBSTR key;
   ASSERT_EQ(stored->get_m_UniKey(&key), S_OK);
   const QString storedKey = QString::fromStdU16String(key.ToString().str());
@@ -341,16 +352,9 @@ TEST_F(ListDialogDragTest, TheHitXmlAndTheDownloadAddressComeFromTheAssetService
   const std::unique_ptr<CServerSession> server = CServerSession::Start();
   ASSERT_TRUE(server->SignedIn());
   server->AddMessageWithAttachments("DPA", "Assetprobe im Hafen", {{"image/png", "Kran", {1, 2, 3, 4}}});
-  CComPtr<IZavRechercheAgentur> session;
-  ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
-  CComPtr<IZavSuche> suche;
-  USHORT errorPos = 0;
-  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Assetprobe"), TitleOnly, Time, RTNormal, 0, &errorPos,
-                             &suche),
-            S_OK);
-  CComPtr<IZavTreffer> stored;
-  ASSERT_EQ(suche->get_m_Treffer(0, 0, &stored), S_OK);
-  ASSERT_TRUE(stored);
+  StoredHit found;
+  ASSERT_NO_FATAL_FAILURE(FindStoredHit(*server, u"Assetprobe", found));
+  const CComPtr<IZavTreffer>& stored = found.hit;
   host.hits[0] = stored;
   MakeDialog();
   dialog->SetConnection(server->Connection());

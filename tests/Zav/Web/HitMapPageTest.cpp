@@ -8,7 +8,7 @@
 #include "Web/WebBrowserCtrlDlg.h"
 #include "WebTestEnvironment.h"
 #include "platform/com/ComObject.h"
-#include "support/TrefferStub.h"
+#include "support/GeoAddressHit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,9 @@
 
 namespace {
 
-// A hit whose geo field is the address it is made with; none: the field fails.
-class CMapPageHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
- public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
-  HRESULT get_m_GeoUrl(BSTR* out) override {
-    if (!address) return E_FAIL;
-    *out = ::SysAllocString(QString::fromUtf8(address).toStdU16String().c_str());
-    return S_OK;
-  }
-  const char* address = nullptr;
-};
-
 CComPtr<IZavTreffer> HitAt(const char* address) {
-  CComObject<CMapPageHit>* hit = nullptr;
-  if (CComObject<CMapPageHit>::CreateInstance(&hit) != S_OK) return {};
+  CComObject<CGeoAddressHit>* hit = nullptr;
+  if (CComObject<CGeoAddressHit>::CreateInstance(&hit) != S_OK) return {};
   CComPtr<IZavTreffer> held(hit);
   hit->address = address;
   return held;

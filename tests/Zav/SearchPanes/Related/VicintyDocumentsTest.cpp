@@ -8,7 +8,7 @@
 #include "SearchPanes/Related/HitLocationMap.h"
 #include "SearchPanes/Related/VicintyDocumentsDlg.h"
 #include "platform/com/ComObject.h"
-#include "support/TrefferStub.h"
+#include "support/GeoAddressHit.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -49,18 +49,6 @@ TEST(HitLocationMapTest, TheMapAddressNamesThePlaceOnlyWithBothCoordinatesOnTheG
   }
 }
 
-// A hit whose geo field is the address it is made with; none: the field fails.
-class CPlacedHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
- public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
-  HRESULT get_m_GeoUrl(BSTR* out) override {
-    if (!address) return E_FAIL;
-    *out = ::SysAllocString(QString::fromUtf8(address).toStdU16String().c_str());
-    return S_OK;
-  }
-  const char* address = nullptr;
-};
-
 // Whether the map's middle band holds any pixel darker than its background and border.
 bool WritesInItsMiddle(const QImage& image) {
   for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
@@ -92,8 +80,8 @@ TEST(HitLocationMapTest, AHitWithoutAUsablePositionIsToldSoAndNeverPlacedSomewhe
   EXPECT_FALSE(WritesInItsMiddle(zuitest::grabWidget(&map)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address ? c.address : "(no geo field)");
-    CComObject<CPlacedHit>* hit = nullptr;
-    ASSERT_EQ(CComObject<CPlacedHit>::CreateInstance(&hit), S_OK);
+    CComObject<CGeoAddressHit>* hit = nullptr;
+    ASSERT_EQ(CComObject<CGeoAddressHit>::CreateInstance(&hit), S_OK);
     CComPtr<IZavTreffer> held(hit);
     hit->address = c.address;
     map.ShowHit(held);

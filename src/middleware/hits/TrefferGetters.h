@@ -45,14 +45,20 @@ bool CTreffer::WithHost(F&& call) const {
 template <class F>
 bool CTreffer::WithList(F&& call) const {
   auto& self = const_cast<CTreffer&>(*this);
+  // Noted for this thread before it is counted: a note that fails to be made
+  // (no memory) then leaves no count behind for a cut to wait on for good.
+  auto& own = ListCallsOfThisThread();
+  own.push_back(this);
   ITrefferOwner* list = nullptr;
   {
     std::lock_guard lock(m_Lock);
-    if (!m_Suche) return false;
+    if (!m_Suche) {
+      own.pop_back();
+      return false;
+    }
     list = m_Suche;
     ++self.m_ListCalls;
   }
-  ListCallsOfThisThread().push_back(this);
   struct Leave {
     CTreffer& hit;
     ~Leave() {

@@ -1,6 +1,7 @@
 #include "SearchPanes/EntityControlDlg.h"
 
 #include "FrameManager/AppServices.h"
+#include "SearchPanes/ExtraFeaturesCommands.h"
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/Related/EntityListDlg.h"
 #include "SearchPanes/SucheRefs.h"
@@ -9,6 +10,7 @@
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "Visualisation/ComCheck.h"
+#include "Visualisation/GenericVisualisationWnd.h"
 #include "Visualisation/KCBusyProgressCtrl.h"
 #include "Visualisation/OutOfDateHintWnd.h"
 #include "Visualisation/VisualisationTypes.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -444,8 +447,16 @@ void CZavEntityControlDlg::Relayout() {
   const QRect area(0, top, w, std::max(0, height() - top));
   for (CEntityListDlg* list : m_windows) list->setGeometry(area);
   if (IsBusy()) {
-    const int busyWidth = std::min(area.width(), 200);
-    m_busy->setGeometry(area.center().x() - busyWidth / 2, area.center().y() - 6, busyWidth, 12);
+    // Below the list's notice, which is centred and wraps where the pane is narrow.
+    CEntityListDlg* list = CurrentList();
+    const QFont textFont = list ? list->font() : font();
+    const int line = QFontMetrics(textFont).height();
+    const int box = list ? HintTextHeight(textFont, list->StatusText(), area.width()) : line;
+    const zefcmd::BusyPlacement place = zefcmd::PlaceBusyIndicator(area.center().x(), area.center().y(), area.width(), line, box);
+    m_busy->setGeometry(place.rect.left, place.rect.top, place.rect.Width(), std::max(1, place.rect.Height()));
+    m_busy->SetGap(place.gap);
+    m_busy->SetInterval(place.intervalMs);
+    m_busy->SetNumBlocks(std::max(1, place.blocks));
     m_busy->show();
     m_busy->raise();
   } else {

@@ -130,12 +130,14 @@ int FirstEnabledTab(const std::vector<bool>& enabled, int except) {
   return -1;
 }
 
-BusyPlacement PlaceBusyIndicator(int centreX, int centreY, int availableWidth, int textHeight) {
+BusyPlacement PlaceBusyIndicator(int centreX, int centreY, int availableWidth, int textHeight, int textBoxHeight) {
   BusyPlacement place;
   const int block = textHeight / 2;
   place.gap = std::max(2, block / 3);
   const int width = std::max(0, std::min(availableWidth, (block + place.gap) * 12));
-  place.rect = zui::Rect(centreX - width / 2, centreY + textHeight, centreX - width / 2 + width, centreY + textHeight + block);
+  // A wrapped text reaches further down from the centre by half of its extra lines.
+  const int top = centreY + textHeight + std::max(0, textBoxHeight - textHeight) / 2;
+  place.rect = zui::Rect(centreX - width / 2, top, centreX - width / 2 + width, top + block);
   place.blocks = block + place.gap > 0 ? width / (block + place.gap) : 0;
   return place;
 }

@@ -86,7 +86,8 @@ bool HasContextMenu(int feature);
 // except; -1 when there is none.
 int FirstEnabledTab(const std::vector<bool>& enabled, int except);
 
-// Where the busy indicator goes around a centre: below it by one text line,
+// Where the busy indicator goes around a centre: below the text centred there
+// by half a line (a text of one line unless textBoxHeight says it wraps to more),
 // at most twelve blocks wide, half a line high.
 struct BusyPlacement {
   zui::Rect rect;
@@ -94,7 +95,7 @@ struct BusyPlacement {
   int blocks = 0;
   int intervalMs = 200;
 };
-BusyPlacement PlaceBusyIndicator(int centreX, int centreY, int availableWidth, int textHeight);
+BusyPlacement PlaceBusyIndicator(int centreX, int centreY, int availableWidth, int textHeight, int textBoxHeight = 0);
 
 // A tab button is as high as a blank of the tab font, plus 3 pixels.
 inline int TabButtonHeight(int textHeight) { return textHeight + 3; }

@@ -5,7 +5,11 @@
 #include "uikit/Color.h"
 #include "uikit/ToolTipHandler.h"
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zvis {
 
@@ -182,6 +186,14 @@ zui::Rect DrawHintText(zui::Dc* dc, const QString& text, const zui::Rect& rect, 
     dc->SetBkMode(oldMode);
   }
   return box;
+}
+
+int HintTextHeight(const QFont& font, const QString& text, int width) {
+  const QFontMetrics metrics(font);
+  if (text.isEmpty() || width <= 0) return metrics.height();
+  const QString padded = QStringLiteral(" %1 ").arg(text);
+  return std::max(metrics.height(),
+                  metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap, padded).height());
 }
 
 void ApplyVisualisationColours(IGenericVisualisationWnd& view, const std::function<COLORREF(int)>& option) {

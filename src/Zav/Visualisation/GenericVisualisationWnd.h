@@ -137,6 +137,9 @@ class IGenericVisualisationWnd {
 // text or one that needs the whole height. measureOnly: the box only.
 zui::Rect DrawHintText(zui::Dc* dc, const QString& text, const zui::Rect& rect, const QFont* font, COLORREF back,
                        bool measureOnly);
+// The height DrawHintText's text takes in a rect of that width: one line or,
+// wrapped where the rect is narrow, more.
+int HintTextHeight(const QFont& font, const QString& text, int width);
 
 // The hosts' appearance pass: the nine colours from the colour options
 // (option reads the settings store; -1 in a selection colour is the system's).

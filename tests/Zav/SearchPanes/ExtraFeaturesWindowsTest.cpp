@@ -211,6 +211,9 @@ TEST(ExtraFeaturesCommands, TheBarPerTabTheMenusTheFallbackTabAndTheBusyIndicato
   EXPECT_EQ(narrow.rect.Width(), 55);
   EXPECT_EQ(narrow.blocks, 5);
   EXPECT_EQ(zefcmd::PlaceBusyIndicator(0, 0, 100, 3).gap, 2) << "never less than two pixels";
+  // A notice wrapped to three lines around y 100 ends at 124: the blocks start half a line below it.
+  EXPECT_EQ(zefcmd::PlaceBusyIndicator(300, 100, 600, 16, 48).rect, zui::Rect(240, 132, 360, 140));
+  EXPECT_EQ(zefcmd::PlaceBusyIndicator(300, 100, 600, 16, 16).rect, wide.rect) << "one line: as before";
   EXPECT_EQ(zefcmd::TabButtonHeight(13), 16);
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <exception>
 #include <mutex>
 #include <unistd.h>
 
@@ -231,20 +232,40 @@ void RunAppointmentExport(QWidget* window, std::shared_ptr<CAppointmentExport> e
     none.text = zui::loadString(exportstrings::kCalendarExportFailed);
     finished(none);
   };
-  auto read = [alive, exporter, hits, run, written, notStarted](std::shared_ptr<CExportedUids> record) {
-    zui::postToAppThread([alive, exporter, hits, run, written, notStarted, record] {
+  // A worker's step that throws (no memory, say) still answers: the user hears
+  // the export failed instead of waiting for a result that never comes.
+  auto failedOnWorker = [alive, notStarted] {
+    zui::postToAppThread([alive, notStarted] {
+      if (alive) notStarted();
+    });
+  };
+  auto read = [alive, exporter, hits, run, written, notStarted, failedOnWorker](std::shared_ptr<CExportedUids> record) {
+    zui::postToAppThread([alive, exporter, hits, run, written, notStarted, failedOnWorker, record] {
       if (!alive) return;
       auto gathered = std::make_shared<CAppointmentExport::Gathered>(exporter->Gather(hits, *record));
       if (gathered->events.empty() && gathered->result.cancelled) return written(gathered);
-      if (!run([exporter, gathered, record, written] {
-            exporter->Write(*gathered, *record);
+      if (!run([exporter, gathered, record, written, failedOnWorker] {
+            try {
+              exporter->Write(*gathered, *record);
+            } catch (const std::exception&) {
+              return failedOnWorker();
+            }
             written(gathered);
           })) {
         notStarted();
       }
     });
   };
-  if (!run([exporter, read] { read(exporter->ReadRecord()); })) notStarted();
+  if (!run([exporter, read, failedOnWorker] {
+        std::shared_ptr<CExportedUids> record;
+        try {
+          record = exporter->ReadRecord();
+        } catch (const std::exception&) {
+          return failedOnWorker();
+        }
+        read(std::move(record));
+      }))
+    notStarted();
 }
 
 void RegisterExportFileForExit(const QString& path) {

@@ -293,6 +293,29 @@ TEST_F(AppointmentExportTest, AWorkerThatDoesNotStartIsToldAndNoFileIsTouched) {
   }
 }
 
+TEST_F(AppointmentExportTest, AWriteThatThrowsOnItsWorkerIsToldAsAFailureAndOpensNothing) {
+  std::vector<std::thread> threads;
+  auto run = [&](std::function<void()> work) {
+    threads.emplace_back(std::move(work));
+    return true;
+  };
+  CAppointmentExport::Hooks hooks;
+  bool opened = false;
+  hooks.open = [&](const QString&) { return opened = true; };
+  auto exporter = std::make_shared<CAppointmentExport>(60, 1, RecordPath(), hooks);
+  auto hit = CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs);
+  hit->throwOnText = true;  // the message text is read while the file is written
+  std::optional<CAppointmentExport::Result> result;
+  QWidget window;
+  RunAppointmentExport(&window, exporter, H(hit), run, [&](const CAppointmentExport::Result& r) { result = r; });
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return result.has_value(); }));
+  for (std::thread& t : threads) t.join();
+  EXPECT_TRUE(result->failed);
+  EXPECT_EQ(result->text, zui::loadString(exportstrings::kCalendarExportFailed));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(CExportedUids(RecordPath()).Count(), 0) << "nothing is recorded as exported";
+}
+
 TEST(ExportedUids, KeepsTheNewestAndNeverFollowsAUserName) {
   zavtest::TempHome home;
   const QString folder = QString::fromStdString(home.Root().string());

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,7 @@ class CFakeEventHit : public CComObjectRootEx<CComMultiThreadModel>, public CTre
   HRESULT GetTextInFormat(MeldungsFormat asked, LONG askedMeta, BSTR* v) override {
     std::lock_guard lock(readMutex);
     reads.push_back({asked, askedMeta, std::this_thread::get_id()});
+    if (throwOnText) throw std::bad_alloc();
     return Text(text, v);
   }
 
@@ -119,6 +121,7 @@ class CFakeEventHit : public CComObjectRootEx<CComMultiThreadModel>, public CTre
   LONG meta = 1;
   std::mutex readMutex;
   std::vector<Read> reads;
+  bool throwOnText = false;
   bool withTime = true;
   CComObject<CFakeEventTime>* time = nullptr;
   CComObject<CFakeSource>* source = nullptr;

@@ -227,7 +227,7 @@ HRESULT CRechercheCore::SuchbegriffPhrase(LONG index, BSTR* val) {
   return zavnet::Out(val, m_SuchbegriffPhrases[static_cast<std::size_t>(index)]);
 }
 
-HRESULT CRechercheCore::GetRechercheId(USHORT* retVal) { return zavnet::Out(retVal, m_RechercheId); }
+HRESULT CRechercheCore::GetRechercheId(USHORT* retVal) { return zavnet::Out(retVal, m_RechercheId.load()); }
 
 HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) { return DestroySearch(retVal, false); }
 

@@ -80,7 +80,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // clone's session, not this one's (read from any thread).
   USHORT RunningServerRechercheId() const {
     const USHORT clone = m_runningCloneId.load();
-    return clone ? clone : m_RechercheId;
+    return clone ? clone : m_RechercheId.load();
   }
   void SetRunningClone(USHORT rechercheId) { m_runningCloneId = rechercheId; }
   bool OnServer() const { return m_OnServer; }
@@ -240,8 +240,10 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   // (its hits and its cancel).
   std::atomic<bool> m_OwnSessionTaken{false};
   USHORT m_PollingInterval = 0;
-  bool m_OnServer = true;
-  USHORT m_RechercheId = 0;
+  // A repair or a renewal writes these while the session's other windows
+  // read them on their search threads.
+  std::atomic<bool> m_OnServer{true};
+  std::atomic<USHORT> m_RechercheId{0};
   std::atomic<USHORT> m_runningCloneId{0}; // the clone's session while its search runs
   // The result lists: clones of a session shared by several windows add to
   // them from their searches' threads at once.

@@ -93,7 +93,7 @@ template <class Kind, class Run>
 HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool newServerSession = true) {
   if (self.ListsGone()) return E_FAIL;
   try {
-    const USHORT id = newServerSession ? self.CreateServerRecherche(mode) : self.m_RechercheId;
+    const USHORT id = newServerSession ? self.CreateServerRecherche(mode) : self.m_RechercheId.load();
     self.m_KostenstelleChanged = false;
     if (id == 0) return S_OK;
     CComPtr<CComObject<Kind>> clone;

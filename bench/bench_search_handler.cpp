@@ -19,7 +19,8 @@
 //   BM_HandlersOverHttp          the listener as the research port runs it,
 //                                in this process; the client on other
 //                                processors; /1 with the usage log zavserver
-//                                keeps in the store
+//                                keeps, in the store's file, /2 in a file of
+//                                its own
 //
 // The handlers run on the first of ZAV_BENCH_SERVER_CPUS (the listener's
 // threads on all of them); the clients and readers on the processors this
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -331,9 +333,11 @@ void BM_HandlersOverHttp(benchmark::State& state) {
   }
   HandlerCost cost;
   benchstack::CStack stack(benchstack::TimedCarriage, kPeer);
+  // 1: the usage log in the store's file, 2: in a file of its own.
+  const std::string usageFile = benchstack::StorePath() + "-bench-usage";
   std::unique_ptr<CUsageLog> usage;
-  if (state.range(0) == 1) {
-    usage = std::make_unique<CUsageLog>(benchstack::StorePath());
+  if (state.range(0) > 0) {
+    usage = std::make_unique<CUsageLog>(state.range(0) == 1 ? benchstack::StorePath() : usageFile);
     stack.Core().AttachUsage(usage.get());
   }
   // The listener's threads and the pool's take the processors of the thread that starts them.
@@ -382,10 +386,12 @@ void BM_HandlersOverHttp(benchmark::State& state) {
   listener.reset();
   pool.reset();
   stack.Core().AttachUsage(nullptr);
+  usage.reset();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(usageFile + suffix);
   if (page != 100) state.SkipWithError("the page is not 100 hits");
   Report(state, cost, static_cast<double>(std::max(1L, searches)));
 }
-BENCHMARK(BM_HandlersOverHttp)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_HandlersOverHttp)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -20,7 +20,8 @@
 //                                in this process; the client on other
 //                                processors; /1 with the usage log zavserver
 //                                keeps, in the store's file, /2 in a file of
-//                                its own
+//                                its own; route_ms_per_search is zavserver's
+//                                research route hook
 //
 // The handlers run on the first of ZAV_BENCH_SERVER_CPUS (the listener's
 // threads on all of them); the clients and readers on the processors this
@@ -332,6 +333,7 @@ void BM_HandlersOverHttp(benchmark::State& state) {
     return;
   }
   HandlerCost cost;
+  HandlerCost routing;
   benchstack::CStack stack(benchstack::TimedCarriage, kPeer);
   // 1: the usage log in the store's file, 2: in a file of its own.
   const std::string usageFile = benchstack::StorePath() + "-bench-usage";
@@ -351,9 +353,16 @@ void BM_HandlersOverHttp(benchmark::State& state) {
     HttpLimits limits;
     limits.threadPerConnection = true;
     HttpHooks hooks;
-    hooks.route = [&pool](const HttpRequest& r) {
-      return CProtocolEndpoint::IsLongWork(Port::Research, r) ? HttpRoute{pool.get(), CProtocolEndpoint::WorkKey(r)}
-                                                              : HttpRoute{};
+    // zavserver's research route, timed apart from the handlers.
+    hooks.route = [&](const HttpRequest& r) {
+      return routing.Count([&] {
+        if (CProtocolEndpoint::WaitsForCancel(Port::Research, r) || stack.Endpoint().IsHeldBack(Port::Research, r)) {
+          static std::atomic<std::uint64_t> next{0};
+          return HttpRoute{pool.get(), (std::uint64_t{1} << 63) | next++};
+        }
+        return CProtocolEndpoint::IsLongWork(Port::Research, r) ? HttpRoute{pool.get(), CProtocolEndpoint::WorkKey(r)}
+                                                                : HttpRoute{};
+      });
     };
     hooks.owner = [](const HttpRequest& r) { return CProtocolEndpoint::WorkKey(r); };
     listener = std::make_unique<CHttpListener>(
@@ -376,6 +385,7 @@ void BM_HandlersOverHttp(benchmark::State& state) {
       cost.faults = 0;
       cost.probeNs = 0;
       cost.probes = 0;
+      routing.ns = 0;
       const auto end = std::chrono::steady_clock::now() + kPhase;
       while (std::chrono::steady_clock::now() < end) {
         page = client.SearchAndFirstPage("Hamburg");
@@ -390,6 +400,7 @@ void BM_HandlersOverHttp(benchmark::State& state) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(usageFile + suffix);
   if (page != 100) state.SkipWithError("the page is not 100 hits");
   Report(state, cost, static_cast<double>(std::max(1L, searches)));
+  state.counters["route_ms_per_search"] = static_cast<double>(routing.ns) / 1e6 / static_cast<double>(std::max(1L, searches));
 }
 BENCHMARK(BM_HandlersOverHttp)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -15,7 +15,10 @@
 //                                heap arena, as a connection's thread has)
 //   BM_Handlers/serve_idle_gaps  in process, the processor left idle for a
 //                                while after each call, as it is over HTTP
-//                                while the client reads the answer
+//                                while the client reads the answer (spin:
+//                                busy, touching nothing; polluting: walking
+//                                more memory than the core's caches hold;
+//                                loopback_idle: the loopback send, then idle)
 //   BM_HandlersOverHttp          the listener as the research port runs it,
 //                                in this process; the client on other
 //                                processors; /1 with the usage log zavserver
@@ -256,7 +259,7 @@ class CCountedTransport : public CRpcTransport {
   CMemPool* m_pool = nullptr;
 };
 
-enum class Way { Serve, Handle, ServeLoopback, ServeOnThread, ServeIdleGaps, ServeSpinGaps, ServePollutingGaps };
+enum class Way { Serve, Handle, ServeLoopback, ServeOnThread, ServeIdleGaps, ServeSpinGaps, ServePollutingGaps, ServeLoopbackIdleGaps };
 
 
 void Report(benchmark::State& state, const HandlerCost& cost, double searches) {
@@ -276,11 +279,13 @@ void BM_Handlers(benchmark::State& state, Way way) {
   sched_setaffinity(0, sizeof cpus.first, &cpus.first);
   const auto run = [&](benchmark::State* loop) {
     HandlerCost cost;
-    std::unique_ptr<CLoopbackSink> sink = way == Way::ServeLoopback ? std::make_unique<CLoopbackSink>(cpus.clients) : nullptr;
+    std::unique_ptr<CLoopbackSink> sink = way == Way::ServeLoopback || way == Way::ServeLoopbackIdleGaps
+                                                   ? std::make_unique<CLoopbackSink>(cpus.clients)
+                                                   : nullptr;
     benchstack::CStack stack(
         [&](CProtocolEndpoint& endpoint, double&) {
           return std::make_unique<CCountedTransport>(endpoint, cost, way == Way::Handle, sink.get(),
-                                                     way == Way::ServeIdleGaps   ? Gap::Idle
+                                                     way == Way::ServeIdleGaps || way == Way::ServeLoopbackIdleGaps ? Gap::Idle
                                                      : way == Way::ServeSpinGaps ? Gap::Spin
                                                      : way == Way::ServePollutingGaps ? Gap::Pollute
                                                                                       : Gap::None);
@@ -325,6 +330,7 @@ BENCHMARK_CAPTURE(BM_Handlers, serve_on_thread, Way::ServeOnThread)->Iterations(
 BENCHMARK_CAPTURE(BM_Handlers, serve_idle_gaps, Way::ServeIdleGaps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Handlers, serve_spin_gaps, Way::ServeSpinGaps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Handlers, serve_polluting_gaps, Way::ServePollutingGaps)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Handlers, serve_loopback_idle_gaps, Way::ServeLoopbackIdleGaps)->Unit(benchmark::kMillisecond);
 
 void BM_HandlersOverHttp(benchmark::State& state) {
   Processors cpus;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "AgencySearchCall.h"
@@ -79,17 +80,26 @@ class CTimedTransport : public CRpcTransport {
   double& m_serverSeconds;
 };
 
+// How the client's calls reach the endpoint; `serverSeconds` is to count the
+// server's CPU time.
+using StackCarriage = std::function<std::unique_ptr<CRpcTransport>(CProtocolEndpoint&, double& serverSeconds)>;
+
+inline std::unique_ptr<CRpcTransport> TimedCarriage(CProtocolEndpoint& endpoint, double& serverSeconds) {
+  return std::make_unique<CTimedTransport>(endpoint, serverSeconds);
+}
+
 // The whole stack, in process: a search, then the first page of 100 hits.
 class CStack {
  public:
-  CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
+  // `peer`: the client address the session is bound to, as a sign-in over HTTP binds it.
+  explicit CStack(const StackCarriage& carriage = TimedCarriage, const std::string& peer = {})
+      : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
     CMemPool::PrepareProcessHeap(); // as the server does at its start
     // A page looks up its read marks, as in the server (after Store() has made the file).
     m_readMarks = std::make_unique<CReadMarks>(StorePath());
     m_core.AttachReadMarks(m_readMarks.get());
-    m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
-    m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
-                                                [](DWORD) {});
+    m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now(), peer)->id;
+    m_client = std::make_unique<COvRecheClient>(carriage(m_endpoint, m_serverSeconds), [](DWORD) {});
     HttpParams params;
     params.host = u"127.0.0.1";
     m_client->OpenUtf16(params);
@@ -119,6 +129,8 @@ class CStack {
   DWORD LastCount() const { return m_lastCount; }
   COvRecheClient& Reche() { return *m_client; }
   std::uint32_t SessionId() const { return m_session; }
+  CProtocolEndpoint& Endpoint() { return m_endpoint; }
+  CServerCore& Core() { return m_core; }
   // CPU seconds the server has spent on this stack's calls so far.
   double ServerSeconds() const { return m_serverSeconds; }
   void Cancel() {

@@ -1,6 +1,6 @@
-// The zavserver program in a process of its own for the benchmarks that
-// measure it from outside: started on a store, its log in a folder, its CPU
-// and memory read from /proc.
+// A server program in a process of its own (zavserver, or a stand-in that
+// logs the same way) for the benchmarks that measure it from outside: started
+// on a store, its log in a folder, its CPU and memory read from /proc.
 #pragma once
 
 #include <dirent.h>
@@ -42,9 +42,14 @@ class CServerProcess {
   // ephemeral ports. With `cpus`, the server runs on those processors only.
   CServerProcess(const std::filesystem::path& folder, const std::string& store,
                  std::vector<std::string> arguments = {}, const cpu_set_t* cpus = nullptr)
+      : CServerProcess(ZAVSERVER_PATH, folder, ZavServerArguments(folder, store, std::move(arguments)), cpus) {}
+
+  // Another server program (its arguments after its path), whose log, like
+  // zavserver's, says "zavserver ready" once it serves and names its ports.
+  CServerProcess(const std::string& program, const std::filesystem::path& folder, std::vector<std::string> arguments,
+                 const cpu_set_t* cpus)
       : m_log(folder / "server.log") {
-    std::vector<std::string> all = {ZAVSERVER_PATH, "--store", store, "--users", (folder / "users.txt").string(),
-                                    "--port", "0", "--research-port", "0"};
+    std::vector<std::string> all = {program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -56,7 +61,7 @@ class CServerProcess {
     // for the spawn, so that no thread of the server ever runs elsewhere.
     cpu_set_t own;
     const bool pin = cpus && sched_getaffinity(0, sizeof own, &own) == 0 && sched_setaffinity(0, sizeof *cpus, cpus) == 0;
-    if (posix_spawn(&m_pid, ZAVSERVER_PATH, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
     if (pin) sched_setaffinity(0, sizeof own, &own);
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -85,6 +90,8 @@ class CServerProcess {
         std::smatch found;
         if (std::regex_search(log, found, std::regex("Login and Globals on port (\\d+)")))
           m_mainPort = static_cast<std::uint16_t>(std::stoi(found[1]));
+        if (std::regex_search(log, found, std::regex("Reche on port (\\d+)")))
+          m_researchPort = static_cast<std::uint16_t>(std::stoi(found[1]));
         if (std::regex_search(log, found, std::regex("holds (\\d+) messages")))
           m_messages = std::stoll(found[1]);
         return {};
@@ -99,6 +106,7 @@ class CServerProcess {
 
   pid_t Pid() const { return m_pid; }
   std::uint16_t MainPort() const { return m_mainPort; }
+  std::uint16_t ResearchPort() const { return m_researchPort; }
   std::int64_t Messages() const { return m_messages; }
 
   // The run time of the server's live threads so far (ms), from their
@@ -146,9 +154,18 @@ class CServerProcess {
   }
 
  private:
+  static std::vector<std::string> ZavServerArguments(const std::filesystem::path& folder, const std::string& store,
+                                                     std::vector<std::string> arguments) {
+    std::vector<std::string> all = {"--store", store, "--users", (folder / "users.txt").string(),
+                                    "--port", "0", "--research-port", "0"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return all;
+  }
+
   std::filesystem::path m_log;
   pid_t m_pid = -1;
   std::uint16_t m_mainPort = 0;
+  std::uint16_t m_researchPort = 0;
   std::int64_t m_messages = 0;
 };
 

@@ -46,16 +46,11 @@
 #include <thread>
 #include <vector>
 
-#include "AgencySearchCall.h"
+#include "SearchClient.h"
 #include "ServerProcess.h"
-#include "middleware/proxies/OvLoginClient.h"
-#include "middleware/proxies/OvRecheClient.h"
 #include "server/ZavServer.h"
-#include "server/auth/PasswordHash.h"
-#include "server/protocol/WireBuilder.h"
 
 using namespace zav::server;
-namespace wire = zav::wire;
 
 namespace {
 
@@ -94,13 +89,7 @@ std::filesystem::path StorePath() {
   return store ? store : std::filesystem::temp_directory_path() / "zav-bench-news-1m.db";
 }
 
-// The users bench0 … benchN, one per client.
-void WriteUsers(const std::filesystem::path& path) {
-  CUserDirectory users;
-  for (int i = 0; i <= kSearchers; ++i)
-    users.Put(UserRecord{"bench" + std::to_string(i), HashPassword("bench", 1), "", "Bench", "1", "B"});
-  users.Save(path.string());
-}
+void WriteUsers(const std::filesystem::path& path) { zavbench::WriteBenchUsers(path, kSearchers); }
 
 // The server under test, wherever it runs.
 class IBenchServer {
@@ -160,67 +149,7 @@ class CSeparateServer : public IBenchServer {
   std::string m_problem;
 };
 
-// One user's client over loopback: login, then research calls on its own connection.
-class CBenchClient {
- public:
-  CBenchClient(std::uint16_t mainPort, int user) : m_builder(m_pool) {
-    m_pool.Create(100000);
-    Open(m_login, mainPort);
-    wire::_CParamList* out = nullptr;
-    wire::_CErrorStatus* status = nullptr;
-    m_login.r_DoLogin(m_builder.ParamList({{"username", "bench" + std::to_string(user)},
-                                           {"password", "bench"},
-                                           {"killoldrechbinding", "1"},
-                                           {"clientrsidlversion", "6.8.2"},
-                                           {"clientname", "bench"},
-                                           {"appname", "RAROVOVED"}}),
-                      &out, &status);
-    auto values = ParamMap(out);
-    m_session = static_cast<DWORD>(std::stoul(values["sessionid"]));
-    const std::string binding = values["rechbinding"];
-    Open(m_reche, static_cast<std::uint16_t>(std::stoi(binding.substr(binding.find('[') + 1))));
-  }
-
-  // A search for the term and its first page of 100 hits; the hits on the page.
-  std::size_t SearchAndFirstPage(const std::string& term) {
-    DWORD count = 0;
-    const WORD id = RunAgencySearch(m_reche, m_session, m_builder, term, &count);
-    wire::_CErrorStatus* status = nullptr;
-    wire::_CTrefferListe* hits = nullptr;
-    const HitPageRange opening = OpeningPage(count);
-    m_reche.r_GetTreffer(m_session, id, opening.first, opening.last, 1, 0, u"", u"", 0, 1, &hits, &status);
-    std::size_t page = 0;
-    for (; hits; hits = hits->pNext) ++page;
-    WORD a = 0, b = 0;
-    m_reche.r_DestroyRecherche(m_session, id, &a, &b, &status);
-    m_pool.Reset();
-    return page;
-  }
-
-  // A small call: the session check and a short answer.
-  void SmallCall() {
-    wire::_CErrorStatus* status = nullptr;
-    m_reche.r_Cancel(m_session, 1, &status);
-  }
-
- private:
-  static void Open(COvClient& client, std::uint16_t port) {
-    HttpParams params;
-    params.host = u"127.0.0.1";
-    params.port = port;
-    params.path = u"/cgi-bin/zav_login_6.8.2.cgi";
-    params.connectTimeout = 5;
-    params.sendTimeout = 5;
-    params.receiveTimeout = 60;
-    client.OpenUtf16(params);
-  }
-
-  CMemPool m_pool;
-  CWireBuilder m_builder;
-  COvLoginClient m_login;
-  COvRecheClient m_reche;
-  DWORD m_session = 0;
-};
+using CBenchClient = zavbench::CSearchClient;
 
 double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;

@@ -63,7 +63,10 @@ bool CTreffer::WithList(F&& call) const {
     CTreffer& hit;
     ~Leave() {
       ListCallsOfThisThread().pop_back();
-      if (--hit.m_ListCalls == 0) hit.m_ListCalls.notify_all();
+      // Every end wakes a cut: one made from inside another call of this
+      // hit waits for the count to come down to its own calls, not to zero.
+      --hit.m_ListCalls;
+      hit.m_ListCalls.notify_all();
     }
   } leave{self};
   call(*list);

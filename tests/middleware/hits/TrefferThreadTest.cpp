@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -98,6 +99,47 @@ TEST(TrefferThreadTest, AListCutFromInsideTheHitsOwnCallIntoItDoesNotWaitForThat
   reader.join();
   EXPECT_EQ(answer.get(), u"Politik");
   EXPECT_EQ(hit->Owner(), nullptr);
+}
+
+// The same cut while another thread's call into the hit is in flight and ends
+// during the cut: the cut ends with it. Each round lets the other call end
+// just after the cut has begun, so that some rounds end it while the cut waits.
+TEST(TrefferThreadTest, AListCutFromInsideItsOwnCallEndsOnceAnotherThreadsCallEnds) {
+  for (int round = 0; round < 50; ++round) {
+    CTrefferTestHost host;
+    CTrefferTestOwner list;
+    list.host = &host;
+    CComPtr<CComObject<CTreffer>> hit = list.MakeTreffer({}, 0, {}, u'Z', false);
+    list.records[0].fields = {u"RESSORT=Politik", u"DATUM=20240101"};
+    std::atomic<int> inLoad{0};
+    std::atomic<std::thread::id> cutter{};
+    list.duringLoad = [&](LONG) {
+      ++inLoad;
+      while (inLoad.load() < 2) std::this_thread::yield();
+      if (std::this_thread::get_id() == cutter.load()) {
+        list.Detach();
+        return;
+      }
+      // The other call ends once the cut has let go of the list.
+      while (hit->Owner() != nullptr) std::this_thread::yield();
+      for (int spin = 0; spin < round * 20; ++spin) std::this_thread::yield();
+    };
+    std::promise<void> cut;
+    std::future<void> cutDone = cut.get_future();
+    std::thread other([held = CComPtr<IZavTreffer>(hit)] { (void)Ressort(held); });
+    std::thread cutting([&cut, &cutter, held = CComPtr<IZavTreffer>(hit)] {
+      cutter = std::this_thread::get_id();
+      (void)Ressort(held);
+      cut.set_value();
+    });
+    if (cutDone.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      cutting.detach();
+      other.detach();
+      FAIL() << "the cut slept on after the other call had ended (round " << round << ")";
+    }
+    cutting.join();
+    other.join();
+  }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "uikit/ToolTipHandler.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QWidget>
 
@@ -189,11 +191,14 @@ zui::Rect DrawHintText(zui::Dc* dc, const QString& text, const zui::Rect& rect, 
 }
 
 int HintTextHeight(const QFont& font, const QString& text, int width) {
-  const QFontMetrics metrics(font);
-  if (text.isEmpty() || width <= 0) return metrics.height();
-  const QString padded = QStringLiteral(" %1 ").arg(text);
-  return std::max(metrics.height(),
-                  metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap, padded).height());
+  const int line = QFontMetrics(font).height();
+  if (text.isEmpty() || width <= 0) return line;
+  // Measured by the drawing's own line breaking, which wraps at blanks only.
+  QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&probe);
+  zui::Dc dc(painter);
+  const zui::Rect box = DrawHintText(&dc, text, zui::Rect(0, 0, width, 1 << 20), &font, 0, true);
+  return std::max(line, box.Height());
 }
 
 void ApplyVisualisationColours(IGenericVisualisationWnd& view, const std::function<COLORREF(int)>& option) {

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <string>
+
 namespace {
 
 TEST(GenericVisualisationWnd, MixedBackColourIsFourteenSeventeenthsBackAndThreeSelection) {
@@ -116,6 +123,42 @@ TEST(GenericVisualisationWnd, EveryShortArchiveThrowsAndChangesNothing) {
     EXPECT_EQ(target.GetText(4), QString()) << n;
     EXPECT_TRUE(target.setters.size() == 1) << "no setter ran after the failed load, " << n;
   }
+}
+
+// The notice's measured height holds every line the drawing puts down, so
+// what goes below it (the busy blocks) never covers the text.
+TEST(GenericVisualisationWnd, TheHintsMeasuredHeightHoldsItsDrawnLinesAtEveryWidth) {
+  const QFont font;
+  const int line = QFontMetrics(font).height();
+  const QString texts[] = {QStringLiteral("Themen werden gebildet (5 Treffer)"),
+                           QStringLiteral("Personen und Orte werden gesucht, bitte warten Sie einen Augenblick"),
+                           QStringLiteral("Ein_Wort_das_breiter_ist_als_der_Bereich")};
+  for (const QString& text : texts)
+    for (const int width : {600, 210, 160, 90}) {
+      SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+      constexpr int kHeight = 400;
+      QImage image(width, kHeight, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      {
+        QPainter painter(&image);
+        zui::Dc dc(painter);
+        DrawHintText(&dc, text, zui::Rect(0, 0, width, kHeight), &font, RGB(255, 255, 255), false);
+      }
+      int top = kHeight, bottom = -1;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < width; ++x)
+          if (qGray(image.pixel(x, y)) < 128) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+      ASSERT_GE(bottom, 0) << "the text is drawn";
+      const int measured = HintTextHeight(font, text, width);
+      EXPECT_GE(top, (kHeight - measured) / 2);
+      EXPECT_LT(bottom, (kHeight + measured) / 2 + 1);
+      if (width == 160 && text.size() > 40) {
+        EXPECT_GE(measured, 2 * line) << "a long notice wraps";
+      }
+    }
 }
 
 TEST(GenericVisualisationWnd, PictureOfAWindowWithoutHeightIsTwoHundredHigh) {

@@ -132,6 +132,7 @@ TEST(GenericVisualisationWnd, TheHintsMeasuredHeightHoldsItsDrawnLinesAtEveryWid
   const int line = QFontMetrics(font).height();
   const QString texts[] = {QStringLiteral("Themen werden gebildet (5 Treffer)"),
                            QStringLiteral("Personen und Orte werden gesucht, bitte warten Sie einen Augenblick"),
+                           QStringLiteral("Klicken Sie hier, um Personen/Orte zu finden (5 Treffer)"),
                            QStringLiteral("Ein_Wort_das_breiter_ist_als_der_Bereich")};
   for (const QString& text : texts)
     for (const int width : {600, 210, 160, 90}) {
@@ -155,6 +156,10 @@ TEST(GenericVisualisationWnd, TheHintsMeasuredHeightHoldsItsDrawnLinesAtEveryWid
       const int measured = HintTextHeight(font, text, width);
       EXPECT_GE(top, (kHeight - measured) / 2);
       EXPECT_LT(bottom, (kHeight + measured) / 2 + 1);
+      // A word wider than the view is put below a blank first line, as drawn.
+      if (text.contains(u' ')) {
+        EXPECT_GT(bottom - top + 1, measured - line) << "no line more than the drawing puts down";
+      }
       if (width == 160 && text.size() > 40) {
         EXPECT_GE(measured, 2 * line) << "a long notice wraps";
       }

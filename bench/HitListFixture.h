@@ -22,7 +22,11 @@ inline constexpr char16_t kStamp[] = u"TSTAMP=20261217084500";
 
 inline zav::wire::_CTrefferListe* MakeHits(CMemPool& pool, std::int64_t count) {
   using namespace zav::wire;
-  auto text = [&](const char16_t* s) { return pool.WcsDup(s); };
+  // With their lengths, as the server's hit builders give them.
+  auto text = [&](const char16_t* s) {
+    const std::size_t units = std::char_traits<char16_t>::length(s);
+    return CWireText::Known(pool.WcsDup(s, units), units);
+  };
   _CTrefferListe* first = nullptr;
   _CTrefferListe* last = nullptr;
   for (std::int64_t i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace zav::server;
@@ -56,6 +57,32 @@ TEST(WireBuilderTest, JoinedPiecesMakeOneTextAndNoneMakeNull) {
   EXPECT_EQ(Utf8(builder.Joined({"QUELLE=", "dpa"})), "QUELLE=dpa");
   EXPECT_EQ(Utf8(builder.Joined({"ORT=", "Köln", "-", "😀 und mehr als acht"})), "ORT=Köln-😀 und mehr als acht");
   EXPECT_EQ(builder.Joined({"", ""}), nullptr);
+}
+
+// The length a text goes out with is the one its terminator gives, for well
+// formed and broken input alike; input holding a zero byte (the text ends at
+// it) leaves the length unknown, so the encoder finds the end as it always did.
+TEST(WireBuilderTest, TextsCarryTheLengthTheirTerminatorGivesOrNone) {
+  CMemPool pool;
+  pool.Create(1 << 16);
+  CWireBuilder builder(pool);
+  auto expectLength = [](const zav::wire::CWireText& text, bool known) {
+    const std::size_t units = std::char_traits<char16_t>::length(text.Get());
+    EXPECT_EQ(text.KnownUnits(), known ? units : 0u) << Utf8(text.Get());
+  };
+  const std::string texts[] = {"abcdefgh", "München und Köln über Nacht", "12345678€ und 😀 am Ende",
+                               "\xC0\x80 overlong zero", "\xE0\x80\x80 overlong zero", "\xF0\x80\x80\x80 zero",
+                               "\xED\xA0\x80 surrogate", "\xC3 cut short", std::string(300, 'x')};
+  for (const std::string& text : texts) {
+    expectLength(builder.TextOrEmpty(text), true);
+    expectLength(builder.Joined({"ORT=", text}), true);
+    expectLength(builder.Field(u"ORT=", text), true);
+  }
+  const std::string withZero("Köln\0 und mehr als acht", 24);
+  expectLength(builder.TextOrEmpty(withZero), false);
+  expectLength(builder.Joined({"ORT=", withZero}), false);
+  expectLength(builder.Field(u"ORT=", withZero), false);
+  EXPECT_EQ(Utf8(builder.TextOrEmpty(withZero)), "Köln");
 }
 
 // The hand-made stamp against strftime: around the epoch, leap days, the turn

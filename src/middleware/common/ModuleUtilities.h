@@ -25,6 +25,11 @@ int CountOccurrences(const CString& text, const CString& part);
 
 // Null for an empty text, else a terminated copy in the arena (the heap without one).
 void CStringToWireText(char16_t** out, const CString& text, CMemPool* arena);
+inline void CStringToWireText(zav::wire::CWireText* out, const CString& text, CMemPool* arena) {
+  char16_t* copy = nullptr;
+  CStringToWireText(&copy, text, arena);
+  *out = copy;
+}
 // At most count - 1 characters, the terminator always at count - 1.
 char16_t* CopyLimited(char16_t* destination, std::size_t destinationSize, const char16_t* source, std::size_t count);
 zav::wire::_CTextList* VectorToWireTextList(const std::vector<CString>& texts, CMemPool* arena);

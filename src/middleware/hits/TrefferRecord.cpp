@@ -45,12 +45,12 @@ TrefferRecord TrefferRecordFromWire(const zav::wire::_CTrefferListe& node) {
   std::size_t count = 0, chars = 0;
   const auto* item = node.Attributes;
   for (; item && count < std::size(items); item = item->pNext) {
-    items[count] = std::u16string_view(item->Text ? item->Text : u"", Length(item->Text));
+    items[count] = std::u16string_view(item->Text ? item->Text.Get() : u"", Length(item->Text));
     chars += items[count++].size();
   }
   record.fields.Reserve(count, chars);
   for (std::size_t i = 0; i < count; ++i) record.fields.Add(items[i]);
-  for (; item; item = item->pNext) record.fields.Add(std::u16string_view(item->Text ? item->Text : u"", Length(item->Text)));
+  for (; item; item = item->pNext) record.fields.Add(std::u16string_view(item->Text ? item->Text.Get() : u"", Length(item->Text)));
   record.kind = static_cast<char16_t>(static_cast<std::int16_t>(node.HitType));
   record.affinity = node.Relevance;
   record.anhaenge = AnhangRecords(node.Attachments);

@@ -37,7 +37,7 @@ void CNevoProfile::InitFromWire(const zav::wire::_CNevoProfilList* record, CNevo
       // Sources the session offers and the user may use, in the record's order.
       for (const auto* kuerzel = record->Quellen; kuerzel; kuerzel = kuerzel->pNext) {
         if (!kuerzel->Text) continue;
-        CComPtr<IZavQuelle> quelle = root->TemplateHost()->FindQuelleByKuerzel(kuerzel->Text);
+        CComPtr<IZavQuelle> quelle = root->TemplateHost()->FindQuelleByKuerzel(kuerzel->Text.Get());
         LONG permitted = 0;
         if (quelle && SUCCEEDED(quelle->get_m_Berechtigt(&permitted)) && permitted != 0)
           m_Quellen.push_back(std::move(quelle));

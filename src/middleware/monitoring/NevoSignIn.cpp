@@ -233,7 +233,7 @@ void CNevoConnection::SetModus(bool queryOnly, NevoModus mode, bool force) {
           char16_t* value = nullptr;
           const int rc =
               zav::trace::Traced_r_SetNevoModus(target, client, m_SessionId, text.c_str(), &stations, &value, error);
-          for (const auto* s = stations; rc == 0 && s; s = s->pNext) owned.emplace_back(s->Text ? s->Text : u"");
+          for (const auto* s = stations; rc == 0 && s; s = s->pNext) owned.emplace_back(s->Text ? s->Text.Get() : u"");
           return rc;
         });
     if (!done) return;

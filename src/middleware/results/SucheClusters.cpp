@@ -111,10 +111,10 @@ void CSucheCore::GetThemenCluster() {
       const int called = zav::trace::Traced_r_GetThemenCluster(target, client, call.sessionId, rechercheId,
                                                                keyword.c_str(), 0, 1, &clusterList, &entityList, error);
       for (const auto* node = clusterList; node; node = node->pNext)
-        clusters.push_back({CString(node->Text ? node->Text : u""), static_cast<LONG>(std::min<DWORD>(node->Number1, 0x7FFFFFFF)),
+        clusters.push_back({CString(node->Text ? node->Text.Get() : u""), static_cast<LONG>(std::min<DWORD>(node->Number1, 0x7FFFFFFF)),
                             node->Number2, zavnet::CopySlices(node->TimeSlices)});
       for (const auto* node = entityList; node; node = node->pNext)
-        entities.push_back({CString(node->Text1 ? node->Text1 : u""), CString(node->Text2 ? node->Text2 : u""),
+        entities.push_back({CString(node->Text1 ? node->Text1.Get() : u""), CString(node->Text2 ? node->Text2.Get() : u""),
                             static_cast<LONG>(std::min<DWORD>(node->Number1, 0x7FFFFFFF))});
       return called;
     });

@@ -24,7 +24,7 @@ HRESULT CSucheCore::FetchNevoNote(LONG index, CString& note) {
                                          zav::wire::_CTextList* texts = nullptr;
                                          const int r = zav::trace::Traced_r_NevoGetNotiz(target, client, call.sessionId,
                                                                                          call.rechercheId, wire, &texts, error);
-                                         if (r == 0 && texts && texts->Text) fetched = texts->Text;
+                                         if (r == 0 && texts && texts->Text) fetched = texts->Text.Get();
                                          return r;
                                        });
     if (!connection.CheckError(rc, &status, 436, true, None, TRUE)) return S_FALSE;

@@ -92,7 +92,7 @@ HRESULT CSucheNevo::LoadNevoNotes() {
                                          const int r = zav::trace::Traced_r_NevoGetNotiz(target, client, call.sessionId,
                                                                                          call.rechercheId, wire, &texts, error);
                                          for (const auto* t = texts; r == 0 && t; t = t->pNext)
-                                           notes.emplace_back(t->Text ? t->Text : u"");
+                                           notes.emplace_back(t->Text ? t->Text.Get() : u"");
                                          return r;
                                        });
     const bool passed = connection.CheckError(rc, &status, 436, true, None, TRUE);
@@ -283,7 +283,7 @@ HRESULT CSucheNevo::AddStationsHandled(LONG trefferIndex, std::vector<CString>& 
       zav::wire::_CTextList* texts = nullptr;
       const int r = zav::trace::Traced_r_GetNevoBearbeitetStatus(target, client, call.sessionId, call.rechercheId,
                                                                  static_cast<DWORD>(trefferIndex), &texts, error);
-      for (const auto* t = texts; r == 0 && t; t = t->pNext) names.emplace_back(t->Text ? t->Text : u"");
+      for (const auto* t = texts; r == 0 && t; t = t->pNext) names.emplace_back(t->Text ? t->Text.Get() : u"");
       return r;
     });
     if (connection.CheckError(rc, &status, 450, true, None, TRUE))

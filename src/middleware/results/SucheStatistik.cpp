@@ -19,10 +19,10 @@ std::vector<StatistikRecord> CopyStatistik(const zav::wire::_CQuellenStatistic* 
   std::vector<StatistikRecord> records;
   for (; node; node = node->pNext) {
     StatistikRecord record;
-    record.name = CString(node->Name ? node->Name : u"");
+    record.name = CString(node->Name ? node->Name.Get() : u"");
     record.count = static_cast<LONG>(std::min<DWORD>(node->Count, 0x7FFFFFFF));
     for (const auto* text = node->Sources; text; text = text->pNext)
-      record.sources.emplace_back(text->Text ? text->Text : u"");
+      record.sources.emplace_back(text->Text ? text->Text.Get() : u"");
     record.children = CopyStatistik(node->pChild);
     records.push_back(std::move(record));
   }

@@ -30,7 +30,7 @@ inline bool SlicesOf(const TimeSliceRecords& records, TimeInterval interval, CSu
 inline TimeSliceRecords CopySlices(const zav::wire::_CTrefferTimeSlices* node) {
   if (!node) return std::nullopt;
   std::vector<TimeSliceRecord> slices;
-  for (; node; node = node->pNext) slices.push_back({CString(node->Text ? node->Text : u""), node->Number});
+  for (; node; node = node->pNext) slices.push_back({CString(node->Text ? node->Text.Get() : u""), node->Number});
   return slices;
 }
 

@@ -117,8 +117,8 @@ bool StartToWire(CSuchvorlageCore& t, zav::wire::_CDateTime* target, CMemPool& a
   return SuchzeitToWire(von, target, substitute, false, arena);
 }
 
-void CommonFields(CSuchvorlageCore& t, char16_t** term, BYTE& fuzzy, WORD& stemming, BYTE& konzeptSuche,
-                  char16_t** kontext, const CString& sessionPrefix, const CString& syntax, bool rewrite,
+void CommonFields(CSuchvorlageCore& t, zav::wire::CWireText* term, BYTE& fuzzy, WORD& stemming, BYTE& konzeptSuche,
+                  zav::wire::CWireText* kontext, const CString& sessionPrefix, const CString& syntax, bool rewrite,
                   CMemPool& arena) {
   CString text = t.m_Suchbegriff;
   if (rewrite) RewriteSuchbegriff(text, sessionPrefix, syntax);

@@ -29,7 +29,7 @@ template <class R>
 void GrantListed(QuellenVector& sources, const R* rights, char subEntries, bool categoriesToo = false) {
   if (!rights) return;
   std::unordered_set<std::u16string> codes;
-  for (const R* node = rights; node; node = node->pNext) codes.insert(node->Text ? node->Text : u"");
+  for (const R* node = rights; node; node = node->pNext) codes.insert(node->Text ? node->Text.Get() : u"");
   for (auto& source : sources) {
     const char16_t t = source->m_Typ;
     const bool category = categoriesToo && (t == u'R' || t == u'V' || t == u'B' || t == u'S');

@@ -286,7 +286,7 @@ struct FieldFromWire {
 
 struct FieldToWire {
   CMemPool* arena;
-  void operator()(KindTag<WireKind::Text>, const CString& m, char16_t*& w) const { w = WireDupText(m, arena); }
+  void operator()(KindTag<WireKind::Text>, const CString& m, zav::wire::CWireText& w) const { w = WireDupText(m, arena); }
   void operator()(KindTag<WireKind::Blob>, const COvBlob& m, RpcBlob& w) const {
     w.bytes = WireDupBytes(m.GetData(), m.GetSize(), arena);
     w.length = w.bytes ? m.GetSize() : 0;

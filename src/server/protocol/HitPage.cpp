@@ -30,6 +30,7 @@ class CFieldBlock {
   }
   CFieldBlock& Put(std::string_view utf8) {
     m_at += CWireBuilder::Widen(utf8, m_at);
+    m_counted = m_counted && !CWireBuilder::HoldsZero(utf8);
     return *this;
   }
   // ASCII of our own making (digits, the date column), at most sixteen bytes
@@ -52,13 +53,16 @@ class CFieldBlock {
     return *this;
   }
   // Ends the text begun at the last End and lists it.
+  // Its length goes with it unless a piece held a zero, which ends it early.
   void End() {
+    const auto units = static_cast<std::size_t>(m_at - m_text);
     *m_at++ = u'\0';
-    Add(m_text);
+    Add(m_counted ? wire::CWireText::Known(m_text, units) : wire::CWireText(m_text));
     m_text = m_at;
+    m_counted = true;
   }
   // Lists a text of its own (null for an empty one).
-  void Add(char16_t* text) {
+  void Add(wire::CWireText text) {
     wire::_CTextList* node = m_nodes + m_used;
     node->Text = text;
     if (m_used > 0) m_nodes[m_used - 1].pNext = node;
@@ -71,6 +75,7 @@ class CFieldBlock {
   char16_t* m_at;
   char16_t* m_end;
   char16_t* m_text = m_at;
+  bool m_counted = true;  // no piece of the text begun held a zero
   wire::_CTextList* m_nodes;
   std::size_t m_capacity;
   std::size_t m_used = 0;
@@ -109,7 +114,7 @@ std::string_view HeaderDate(std::string_view digits, std::int64_t seconds, char 
 
 } // namespace
 
-char16_t* CHitPageBuilder::Constant(char16_t*& text, std::u16string_view value) {
+wire::CWireText CHitPageBuilder::Constant(wire::CWireText& text, std::u16string_view value) {
   if (!text) text = m_b.Field(value, {});
   return text;
 }
@@ -119,7 +124,7 @@ char16_t* CHitPageBuilder::Constant(char16_t*& text, std::u16string_view value) 
 // attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
 // `sourceField`: the "QUELLE=" text of the story's lead, which a variant shares;
 // the fields that are the same for every hit are one text each for the page.
-wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
+wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAttachments, wire::CWireText sourceField) {
   const CDecimal number(h.number);
   const CDecimal stamp(h.timestamp);
   char datum[32];
@@ -165,7 +170,7 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   return fields.Head();
 }
 
-wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead, char16_t* variantName,
+wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead, wire::CWireText variantName,
                                               std::uint16_t score) {
   auto* node = m_b.New<wire::_CTrefferListe>();
   // A variant has its lead's title and source: their texts are the lead's
@@ -173,7 +178,7 @@ wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead
   node->Title = isLead ? m_b.Text(h.title) : m_tail->Title;
   if (isLead && m_wants.preview) node->Preview2 = m_b.Text(h.preview);
   if (isLead && m_wants.surroundings) node->Preview3 = m_b.Text(h.preview2);
-  node->Attributes = HitFields(h, isLead && m_wants.preview, isLead ? nullptr : m_tail->Attributes->Text);
+  node->Attributes = HitFields(h, isLead && m_wants.preview, isLead ? wire::CWireText(nullptr) : m_tail->Attributes->Text);
   node->HitType = h.kind;
   node->Relevance = score;
   node->MutationNames = m_b.TextNode(variantName);
@@ -184,7 +189,7 @@ void CHitPageBuilder::Lead(const StoredHeader& lead) {
   const auto score =
       static_cast<std::uint16_t>(m_byRelevance ? (m_place >= 0 && m_place < 1000 ? 1000 - m_place : 1) : 0);
   m_place += m_step;
-  char16_t* name = nullptr;
+  wire::CWireText name = nullptr;
   if (!lead.variant.empty()) name = m_b.Text(lead.variant);
   else {
     if (!m_current) m_current = m_b.Text("Aktuell"); // one text for every lead of the page
@@ -211,10 +216,10 @@ void CHitPageBuilder::Variant(const StoredHeader& variant) {
   // Variants go without previews: the list shows them by title under their hit.
   // An edition goes by its name, another version by its place in the story.
   const std::int64_t place = m_version++;
-  char16_t* name = nullptr;
+  wire::CWireText name = nullptr;
   if (!variant.variant.empty()) name = m_b.Text(variant.variant);
   else if (place >= 0 && place < static_cast<std::int64_t>(m_versionNames.size())) {
-    char16_t*& kept = m_versionNames[static_cast<std::size_t>(place)]; // one text per place for the page
+    wire::CWireText& kept = m_versionNames[static_cast<std::size_t>(place)]; // one text per place for the page
     if (!kept) kept = m_b.Joined({"Version ", CDecimal(place).View()});
     name = kept;
   } else {

@@ -50,10 +50,10 @@ class CHitPageBuilder : public CStoryReader {
   void MarkRead(const std::set<std::int64_t>& read);
 
  private:
-  wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, char16_t* variantName, std::uint16_t score);
-  wire::_CTextList* HitFields(const StoredHeader& h, bool withAttachments, char16_t* sourceField);
+  wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, wire::CWireText variantName, std::uint16_t score);
+  wire::_CTextList* HitFields(const StoredHeader& h, bool withAttachments, wire::CWireText sourceField);
   // A field every hit of the page may carry: one text, made at its first use.
-  char16_t* Constant(char16_t*& text, std::u16string_view value);
+  wire::CWireText Constant(wire::CWireText& text, std::u16string_view value);
 
   CWireBuilder& m_b;
   PageWants m_wants;
@@ -64,12 +64,12 @@ class CHitPageBuilder : public CStoryReader {
   wire::_CTrefferListe* m_tail = nullptr;
   wire::_CTrefferListe* m_childTail = nullptr;
   wire::_CAnhangInfo* m_attachmentTail = nullptr;
-  char16_t* m_current = nullptr; // the leads' variant name
-  char16_t* m_priority = nullptr;
-  char16_t* m_withPictures = nullptr;
-  char16_t* m_textOnly = nullptr;
-  char16_t* m_attachmentsApart = nullptr;
-  std::array<char16_t*, 8> m_versionNames{}; // "Version n" of the first places
+  wire::CWireText m_current = nullptr; // the leads' variant name
+  wire::CWireText m_priority = nullptr;
+  wire::CWireText m_withPictures = nullptr;
+  wire::CWireText m_textOnly = nullptr;
+  wire::CWireText m_attachmentsApart = nullptr;
+  std::array<wire::CWireText, 8> m_versionNames{}; // "Version n" of the first places
   CUtcDayDigits m_days; // DATUM's digits (a page's hits lie on few days)
   bool m_inLead = false; // the pictures handed on belong to the current lead
   std::int64_t m_version = 0;

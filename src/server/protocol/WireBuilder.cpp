@@ -109,17 +109,20 @@ std::size_t WidenUtf8(std::string_view utf8, char16_t* out) {
 
 std::size_t CWireBuilder::Widen(std::string_view utf8, char16_t* out) { return WidenUtf8(utf8, out); }
 
-char16_t* CWireBuilder::TextOrEmpty(std::string_view utf8) {
+wire::CWireText CWireBuilder::TextOrEmpty(std::string_view utf8) {
   // Decoded straight into the pool: a hit page converts thousands of texts.
   char16_t* text = m_pool.AllocWStr(utf8.size());
   if (!text) throw std::bad_alloc();
-  text[WidenUtf8(utf8, text)] = u'\0';
-  return text;
+  const std::size_t units = WidenUtf8(utf8, text);
+  text[units] = u'\0';
+  return Counted(text, units, utf8);
 }
 
-char16_t* CWireBuilder::Text(std::string_view utf8) { return utf8.empty() ? nullptr : TextOrEmpty(utf8); }
+wire::CWireText CWireBuilder::Text(std::string_view utf8) {
+  return utf8.empty() ? wire::CWireText(nullptr) : TextOrEmpty(utf8);
+}
 
-char16_t* CWireBuilder::Joined(std::initializer_list<std::string_view> pieces) {
+wire::CWireText CWireBuilder::Joined(std::initializer_list<std::string_view> pieces) {
   std::size_t units = 0;
   for (const std::string_view piece : pieces) units += piece.size();
   if (units == 0) return nullptr;
@@ -127,9 +130,13 @@ char16_t* CWireBuilder::Joined(std::initializer_list<std::string_view> pieces) {
   char16_t* text = m_pool.AllocWStr(units);
   if (!text) throw std::bad_alloc();
   std::size_t written = 0;
-  for (const std::string_view piece : pieces) written += WidenUtf8(piece, text + written);
+  bool counted = true;
+  for (const std::string_view piece : pieces) {
+    written += WidenUtf8(piece, text + written);
+    counted = counted && !HoldsZero(piece);
+  }
   text[written] = u'\0';
-  return text;
+  return counted ? wire::CWireText::Known(text, written) : wire::CWireText(text);
 }
 
 wire::_CTextList* CWireBuilder::TextList(const std::vector<std::string>& items) {
@@ -164,12 +171,14 @@ std::string UtcText(std::int64_t seconds, const char* format) {
   return std::string(text, n);
 }
 
-char16_t* CWireBuilder::Field(std::u16string_view name, std::string_view value) {
+wire::CWireText CWireBuilder::Field(std::u16string_view name, std::string_view value) {
   char16_t* text = m_pool.AllocWStr(name.size() + value.size());
   if (!text) throw std::bad_alloc();
   std::memcpy(text, name.data(), name.size() * sizeof(char16_t));
-  text[name.size() + WidenUtf8(value, text + name.size())] = u'\0';
-  return text;
+  const std::size_t units = name.size() + WidenUtf8(value, text + name.size());
+  text[units] = u'\0';
+  // The names are our own constants, without a zero.
+  return Counted(text, units, value);
 }
 
 CUtcDigits::CUtcDigits(std::int64_t seconds) {

@@ -47,17 +47,25 @@ class CWireBuilder {
   }
   // UTF-16 of UTF-8 text at `out`, which has room for utf8.size() units; the units written.
   static std::size_t Widen(std::string_view utf8, char16_t* out);
-  // Null for an empty text: the wire sends it as a null text.
-  char16_t* Text(std::string_view utf8);
-  char16_t* TextOrEmpty(std::string_view utf8);
+  // Null for an empty text: the wire sends it as a null text. The texts come
+  // with their length, which spares the reply's encoder the search for their
+  // end (left unknown where the input holds a zero, where the text ends early).
+  wire::CWireText Text(std::string_view utf8);
+  wire::CWireText TextOrEmpty(std::string_view utf8);
   // One text of UTF-8 pieces laid end to end ("NAME=value"), widened straight
   // into the pool without a string in between; null when they are all empty.
-  char16_t* Joined(std::initializer_list<std::string_view> pieces);
+  wire::CWireText Joined(std::initializer_list<std::string_view> pieces);
   // "NAME=value" of a name given in UTF-16 (copied, not converted) and a value.
-  char16_t* Field(std::u16string_view name, std::string_view value);
+  wire::CWireText Field(std::u16string_view name, std::string_view value);
+  // The length of a text widened from these UTF-8 bytes into `text`, `units`
+  // long: unknown (a bare pointer) where a zero byte ends the text before that.
+  static bool HoldsZero(std::string_view utf8) { return utf8.find('\0') != std::string_view::npos; }
+  static wire::CWireText Counted(char16_t* text, std::size_t units, std::string_view utf8) {
+    return HoldsZero(utf8) ? wire::CWireText(text) : wire::CWireText::Known(text, units);
+  }
   wire::_CTextList* TextList(const std::vector<std::string>& items);
   // A list of one text.
-  wire::_CTextList* TextNode(char16_t* text) {
+  wire::_CTextList* TextNode(wire::CWireText text) {
     auto* node = New<wire::_CTextList>();
     node->Text = text;
     return node;

@@ -528,7 +528,7 @@ TEST_F(TemplateServerTest, ExpansionCompletesTheLastWordThenOffersRelatedTerms) 
     zav::wire::_CErrorStatus* status = nullptr;
     EXPECT_EQ(reche->r_ExpandQuery(host.session.sessionId, query.c_str(), &variants, &status), 0);
     std::vector<std::u16string> texts;
-    for (; variants; variants = variants->pNext) texts.emplace_back(variants->Text ? variants->Text : u"");
+    for (; variants; variants = variants->pNext) texts.emplace_back(variants->Text ? variants->Text.Get() : u"");
     return texts;
   };
   const std::vector<std::u16string> bundes = expand(u"Bundes");

@@ -63,7 +63,7 @@ std::vector<std::u16string> Texts(const List& list) {
 
 inline std::vector<std::u16string> WireTexts(const wire::_CTextList* first) {
   std::vector<std::u16string> texts;
-  for (; first; first = first->pNext) texts.push_back(first->Text ? first->Text : u"(null)");
+  for (; first; first = first->pNext) texts.push_back(first->Text ? first->Text.Get() : u"(null)");
   return texts;
 }
 

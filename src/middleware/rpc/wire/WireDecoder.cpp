@@ -120,7 +120,7 @@ class Decoder {
         case WirePlanStep::Op::Text: {
           void* text = nullptr;
           status = m_stream.GetString(&text);
-          StorePointer(at, status == RPC_OK ? text : nullptr);
+          StoreText(at, status == RPC_OK ? text : nullptr);
           break;
         }
         case WirePlanStep::Op::Blob: status = m_stream.GetBlob(reinterpret_cast<RpcBlob*>(at)); break;

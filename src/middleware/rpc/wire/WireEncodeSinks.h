@@ -20,7 +20,12 @@
 
 #include "middleware/rpc/stream/RpcStream.h"
 #include "middleware/rpc/stream/RpcUtf.h"
+#include "middleware/rpc/wire/WireText.h"
 #include "middleware/rpc/wire/WireTextCopy.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The sinks are compiled once for any x86-64 and, in WireEncoderAvx2.cpp, once
 // more for AVX2 (ZAV_ENCODE_AVX2). Each copy lives in a namespace of its own, so
@@ -332,6 +337,21 @@ class GrowSink {
   // shorter the run, the fewer texts start too near their page's end for it). A longer text, one nearer the page's end (where reading ahead
   // could fault) or the room's goes on out of line; a long one (its count takes
   // five bytes) is measured first there. Null when the message cannot grow.
+  //
+  // A text whose builder gave its length is copied exactly instead: no search
+  // for its terminator, no read past it, wherever it lies on its page. The
+  // short ones gain nothing from that and take the loop.
+  [[gnu::always_inline]] BYTE* Text(BYTE* q, BYTE* limit, const CWireText& text, std::size_t keep) {
+    const std::size_t units = text.KnownUnits();
+    if (units >= kExactUnits && units + 1 < CRpcStream::kLongCount &&
+        static_cast<std::size_t>(limit - q) >= 2 * units + kExactSlack + keep) {
+      BYTE* const chars = Chars(q);
+      q[1] = 0;  // the pad byte, or the first character's, which the copy covers
+      CopyExact(chars, reinterpret_cast<const BYTE*>(text.Get()), 2 * units);
+      return EndText(q, chars, units);
+    }
+    return Text(q, limit, static_cast<const void*>(text.Get()), keep);
+  }
   [[gnu::always_inline]] BYTE* Text(BYTE* q, BYTE* limit, const void* text, std::size_t keep) {
     if (!text) {
       *q = 0;
@@ -356,13 +376,12 @@ class GrowSink {
   }
 
  private:
-#if defined(ZAV_TEXT_IN_ONE_PASS)
-  static constexpr std::size_t kChunk = 32;
-  static constexpr std::size_t kShortBytes = 5 * kChunk;
-  // Behind the characters: the terminator's store of four bytes.
-  static constexpr std::size_t kTail = 4;
-  // The chunks a short text's terminator may be in (its count takes one byte).
-  static constexpr std::size_t kLongBytes = 2 * (CRpcStream::kLongCount - 1) + kChunk;
+  // Known lengths from this many units on are copied exactly (16 bytes, one
+  // pair of overlapping 16-byte moves).
+  static constexpr std::size_t kExactUnits = 8;
+  // What an exact copy writes beyond its characters: count, pad and the
+  // terminator's four-byte store, with a byte to spare.
+  static constexpr std::size_t kExactSlack = 8;
 
   // Where the characters of a text counted at q start: UTF-16 characters stand
   // at odd offsets of the 8-aligned main part, so one pad byte goes before them
@@ -377,6 +396,53 @@ class GrowSink {
     std::memcpy(chars + 2 * units, &zeros, sizeof zeros);
     return q + 4 + 2 * units;
   }
+  // Copies exactly `bytes` (at least 16) from `from` to `to`: 32-byte moves,
+  // the last one ending at the last byte (overlapping the one before).
+  [[gnu::always_inline]] static void CopyExact(BYTE* to, const BYTE* from, std::size_t bytes) {
+#if defined(ZAV_ENCODE_AVX2)
+    if (bytes > 32) {
+#pragma GCC unroll 8
+      for (std::size_t done = 0; done + 32 < bytes; done += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + done),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + done)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + bytes - 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + bytes - 32)));
+      return;
+    }
+#elif defined(__SSE2__)
+    if (bytes > 32) {
+#pragma GCC unroll 8
+      for (std::size_t done = 0; done + 32 < bytes; done += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done + 16), b);
+      }
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 32));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 32), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 16), b);
+      return;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 16), b);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+  }
+
+#if defined(ZAV_TEXT_IN_ONE_PASS)
+  static constexpr std::size_t kChunk = 32;
+  static constexpr std::size_t kShortBytes = 5 * kChunk;
+  // Behind the characters: the terminator's store of four bytes.
+  static constexpr std::size_t kTail = 4;
+  // The chunks a short text's terminator may be in (its count takes one byte).
+  static constexpr std::size_t kLongBytes = 2 * (CRpcStream::kLongCount - 1) + kChunk;
+
   // Copies 32-byte chunks from `from` to `chars`, from byte `start` on, until one
   // holds the UTF-16 terminator, reading and writing no chunk that ends past
   // `bound` bytes: the characters before the terminator, or -1 when it was not

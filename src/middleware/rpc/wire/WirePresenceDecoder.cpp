@@ -66,7 +66,7 @@ class PresenceReader {
       units[n - 1] = 0;
       q += needed;
       if (!padFirst && q < end) ++q;
-      StorePointer(field, units);
+      StoreText(field, units);
       return RPC_OK;
     }
     Outcome outcome = StreamText(q, field);
@@ -95,7 +95,7 @@ class PresenceReader {
     Sync(q);
     void* text = nullptr;
     const int status = m_stream.GetString(&text);
-    StorePointer(field, status == RPC_OK ? text : nullptr);
+    StoreText(field, status == RPC_OK ? text : nullptr);
     return {Position(), status};
   }
 

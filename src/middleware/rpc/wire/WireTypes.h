@@ -12,11 +12,13 @@
 //
 // Text fields hold a NUL-terminated text in the stream's own character set:
 // UTF-16 (char16_t) for every client of this system; a stream attached with an
-// 8-bit character set stores char pointers in them.
+// 8-bit character set stores char pointers in them. A text's length may be
+// kept beside its pointer (CWireText).
 #include <cstddef>
 #include <cstdint>
 
 #include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/wire/WireText.h"
 
 namespace zav::wire {
 
@@ -48,7 +50,7 @@ enum class WireTypeId : std::uint16_t {
 inline constexpr std::size_t kWireTypeCount = static_cast<std::size_t>(WireTypeId::Count);
 
 // In-record representation of each scalar kind.
-using WireField_Text = char16_t*;
+using WireField_Text = CWireText;  // the pointer, and its length where known
 using WireField_Blob = RpcBlob;
 using WireField_Char = std::int8_t;
 using WireField_Flag = std::uint8_t;

@@ -30,7 +30,7 @@ HttpAnswer AnswerLogin(const HttpRequestRecord& request) {
     return HttpAnswer::Status(400, "Bad Request");
 
   std::u16string names;
-  for (const _CParamList* p = params; p; p = p->pNext) names += std::u16string(p->Name) + u"=" + p->Value + u";";
+  for (const _CParamList* p = params; p; p = p->pNext) names += std::u16string(p->Name) + u"=" + p->Value.Get() + u";";
   std::u16string text1 = u"Anmeldung abgelehnt";
   _CErrorStatus status{};
   status.Code = 4711;

@@ -182,7 +182,7 @@ TEST(WireHostile, SharedTailIsAccepted) {
   auto* a = static_cast<_CKeywordTree*>(value);
   ASSERT_TRUE(a && a->pChild && a->pNext);
   EXPECT_EQ(a->pNext->pChild, a->pChild->pNext);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a->pNext->pChild->Text1)), "c");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a->pNext->pChild->Text1.Get())), "c");
 
 }
 

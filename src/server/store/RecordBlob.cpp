@@ -1,5 +1,7 @@
 #include "server/store/RecordBlob.h"
 
+#include "middleware/rpc/wire/WireText.h"
+
 #include <cstring>
 
 namespace zav::server {
@@ -135,7 +137,9 @@ class CReader {
           if (unit == 0) return false;
           text[i] = static_cast<char16_t>(unit);
         }
-        *reinterpret_cast<char16_t**>(at) = text;
+        // The whole field, its length with it: no zero unit stands before the terminator.
+        const zav::wire::CWireText field = zav::wire::CWireText::Known(text, units);
+        std::memcpy(at, &field, sizeof field);
         return true;
       }
       case WireKind::Blob: {

@@ -23,12 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "AgencySearchCall.h"
-#include "middleware/proxies/OvLoginClient.h"
-#include "middleware/proxies/OvRecheClient.h"
+#include "SearchClient.h"
 #include "server/ZavServer.h"
-#include "server/auth/PasswordHash.h"
-#include "server/protocol/WireBuilder.h"
 
 using namespace zav::server;
 namespace wire = zav::wire;
@@ -47,59 +43,6 @@ std::filesystem::path StorePath() {
   return store ? store : std::filesystem::temp_directory_path() / "zav-bench-news-1m.db";
 }
 
-// One user's client over loopback: login, then research calls on its own connection.
-class CUserClient {
- public:
-  CUserClient(std::uint16_t mainPort, int user) : m_builder(m_pool) {
-    m_pool.Create(100000);
-    Open(m_login, mainPort);
-    wire::_CParamList* out = nullptr;
-    wire::_CErrorStatus* status = nullptr;
-    m_login.r_DoLogin(m_builder.ParamList({{"username", "fair" + std::to_string(user)},
-                                           {"password", "fair"},
-                                           {"killoldrechbinding", "1"},
-                                           {"clientrsidlversion", "6.8.2"},
-                                           {"clientname", "bench"},
-                                           {"appname", "RAROVOVED"}}),
-                      &out, &status);
-    auto values = ParamMap(out);
-    m_session = static_cast<DWORD>(std::stoul(values["sessionid"]));
-    const std::string binding = values["rechbinding"];
-    Open(m_reche, static_cast<std::uint16_t>(std::stoi(binding.substr(binding.find('[') + 1))));
-  }
-
-  // A search and its first page of 100 hits.
-  void SearchAndFirstPage(const std::string& expression) {
-    DWORD count = 0;
-    const WORD id = RunAgencySearch(m_reche, m_session, m_builder, expression, &count);
-    wire::_CErrorStatus* status = nullptr;
-    wire::_CTrefferListe* hits = nullptr;
-    const HitPageRange opening = OpeningPage(count);
-    m_reche.r_GetTreffer(m_session, id, opening.first, opening.last, 1, 0, u"", u"", 0, 1, &hits, &status);
-    WORD a = 0, b = 0;
-    m_reche.r_DestroyRecherche(m_session, id, &a, &b, &status);
-    m_pool.Reset();
-  }
-
- private:
-  static void Open(COvClient& client, std::uint16_t port) {
-    HttpParams params;
-    params.host = u"127.0.0.1";
-    params.port = port;
-    params.path = u"/cgi-bin/zav_login_6.8.2.cgi";
-    params.connectTimeout = 5;
-    params.sendTimeout = 5;
-    params.receiveTimeout = 60;
-    client.OpenUtf16(params);
-  }
-
-  CMemPool m_pool;
-  CWireBuilder m_builder;
-  COvLoginClient m_login;
-  COvRecheClient m_reche;
-  DWORD m_session = 0;
-};
-
 double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -107,7 +50,7 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 // The light user's searches, one every 50 ms for the phase; latencies in ms.
-std::vector<double> LightSearches(CUserClient& client) {
+std::vector<double> LightSearches(zavbench::CSearchClient& client) {
   constexpr auto kPace = std::chrono::milliseconds(50);
   std::vector<double> latencies;
   const auto end = std::chrono::steady_clock::now() + kPhase;
@@ -136,20 +79,15 @@ void BM_OneUserSearchesWhileEightSearchExpensively(benchmark::State& state) {
   options.mainPort = 0;
   options.researchPort = 0;
   if (const char* threads = std::getenv("ZAV_BENCH_POOL")) options.searchThreads = static_cast<unsigned>(std::atoi(threads));
-  {
-    CUserDirectory users;
-    for (int i = 0; i <= kHeavyUsers; ++i)
-      users.Put(UserRecord{"fair" + std::to_string(i), HashPassword("fair", 1), "", "Bench", "1", "B"});
-    users.Save(options.usersPath);
-  }
+  zavbench::WriteBenchUsers(options.usersPath, kHeavyUsers);
   CZavServer server(options, [](const std::string&) {});
   if (server.Store().Count() < 1000000) {
     state.SkipWithError("the 1,000,000-message store is missing: run bench_server first or set ZAV_BENCH_STORE");
     return;
   }
-  CUserClient light(server.MainPort(), kHeavyUsers);
-  std::vector<std::unique_ptr<CUserClient>> heavy;
-  for (int i = 0; i < kHeavyUsers; ++i) heavy.push_back(std::make_unique<CUserClient>(server.MainPort(), i));
+  zavbench::CSearchClient light(server.MainPort(), kHeavyUsers);
+  std::vector<std::unique_ptr<zavbench::CSearchClient>> heavy;
+  for (int i = 0; i < kHeavyUsers; ++i) heavy.push_back(std::make_unique<zavbench::CSearchClient>(server.MainPort(), i));
   heavy.front()->SearchAndFirstPage(kHeavySearch); // warm the store's pages
   for (auto _ : state) {
     LightSearches(light); // warm-up

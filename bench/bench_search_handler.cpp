@@ -50,6 +50,7 @@
 #include "CpuList.h"
 #include "HttpMessageBytes.h"
 #include "InProcessStack.h"
+#include "server/protocol/InProcessTransport.h"
 #include "SearchClient.h"
 #include "server/ZavServer.h"
 #include "server/http/HttpListener.h"
@@ -206,7 +207,7 @@ class CCountedTransport : public CRpcTransport {
       if (out.block.Empty()) return RPC_ERR_NO_MEMORY;
       return Answer(reinterpret_cast<const BYTE*>(out.block.Data()), out.block.Size(), body, bodyLength);
     }
-    CReplyInPool memory(*m_pool);
+    zav::server::CPoolReplyMemory memory(*m_pool);
     const std::size_t length =
         m_cost.Count([&] { return m_endpoint.Serve(zav::rpc::RpcInterface::Reche, "127.0.0.1", request, memory); });
     if (length == 0) return RPC_ERR_NO_MEMORY;
@@ -221,27 +222,6 @@ class CCountedTransport : public CRpcTransport {
   const char16_t* LastStep() const override { return u""; }
 
  private:
-  // As the in-process carriage does: the reply straight into the client's pool.
-  class CReplyInPool final : public zav::rpc::IRpcReplyMemory {
-   public:
-    explicit CReplyInPool(CMemPool& pool) : m_pool(pool) {}
-    BYTE* Resize(std::size_t size) override {
-      auto* grown = static_cast<BYTE*>(m_pool.Alloc(size ? size : 1, 8));
-      if (grown && m_bytes) std::memcpy(grown, m_bytes, std::min(size, m_size));
-      if (grown) {
-        m_bytes = grown;
-        m_size = size;
-      }
-      return grown;
-    }
-    BYTE* Bytes() const { return m_bytes; }
-
-   private:
-    CMemPool& m_pool;
-    BYTE* m_bytes = nullptr;
-    std::size_t m_size = 0;
-  };
-
   int Answer(const BYTE* bytes, std::size_t size, BYTE** body, DWORD* bodyLength) {
     auto* copy = static_cast<BYTE*>(m_pool->Alloc(size ? size : 1, 8));
     if (!copy) return RPC_ERR_NO_MEMORY;

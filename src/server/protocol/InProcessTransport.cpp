@@ -8,29 +8,14 @@
 
 namespace zav::server {
 
-namespace {
-
-// The reply goes straight into the client's pool, where its stream reads it.
-class CPoolMemory final : public zav::rpc::IRpcReplyMemory {
- public:
-  explicit CPoolMemory(CMemPool& pool) : m_pool(pool) {}
-  BYTE* Resize(std::size_t size) override {
-    auto* grown = static_cast<BYTE*>(m_pool.Alloc(size ? size : 1, 8));
-    if (!grown) return nullptr;
-    if (m_bytes) std::memcpy(grown, m_bytes, std::min(size, m_size));
-    m_bytes = grown;
-    m_size = size;
-    return grown;
-  }
-  BYTE* Bytes() const { return m_bytes; }
-
- private:
-  CMemPool& m_pool;
-  BYTE* m_bytes = nullptr;
-  std::size_t m_size = 0;
-};
-
-} // namespace
+BYTE* CPoolReplyMemory::Resize(std::size_t size) {
+  auto* grown = static_cast<BYTE*>(m_pool.Alloc(size ? size : 1, 8));
+  if (!grown) return nullptr;
+  if (m_bytes) std::memcpy(grown, m_bytes, std::min(size, m_size));
+  m_bytes = grown;
+  m_size = size;
+  return grown;
+}
 
 int CInProcessTransport::Open(CMemPool* pool, const HttpParams&) {
   m_pool = pool;
@@ -43,7 +28,7 @@ int CInProcessTransport::Post(RpcProgress&, const RpcSegment* chain, DWORD total
   std::string request;
   request.reserve(totalLength);
   for (const RpcSegment* s = chain; s; s = s->next) request.append(reinterpret_cast<const char*>(s->bytes), s->length);
-  CPoolMemory memory(*m_pool);
+  CPoolReplyMemory memory(*m_pool);
   const std::size_t length = m_endpoint.Serve(m_interface, m_address, request, memory);
   if (length == 0) return RPC_ERR_NO_MEMORY;
   *body = memory.Bytes();

@@ -2,14 +2,30 @@
 // A carriage for the client classes that hands each sealed request straight to
 // a protocol endpoint in the same process: the whole protocol stack (encode,
 // decode, handler, reply) without sockets, for benchmarks and tests.
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "middleware/rpc/procedures/ProcedureTable.h"
+#include "middleware/rpc/procedures/ReplyWriter.h"
 #include "middleware/rpc/transport/RpcTransport.h"
 #include "server/protocol/ProtocolEndpoint.h"
+#include "utility/MemPool.h"
 
 namespace zav::server {
+
+// A reply written straight into the client's pool, where its stream reads it.
+class CPoolReplyMemory final : public zav::rpc::IRpcReplyMemory {
+ public:
+  explicit CPoolReplyMemory(CMemPool& pool) : m_pool(pool) {}
+  BYTE* Resize(std::size_t size) override;
+  BYTE* Bytes() const { return m_bytes; }
+
+ private:
+  CMemPool& m_pool;
+  BYTE* m_bytes = nullptr;
+  std::size_t m_size = 0;
+};
 
 class CInProcessTransport : public CRpcTransport {
  public:

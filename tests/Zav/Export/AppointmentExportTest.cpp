@@ -264,14 +264,19 @@ TEST_F(AppointmentExportTest, InStepsTheFilesGoOnAWorkerAndAGoneWindowDropsTheRe
   EXPECT_FALSE(late.has_value());
 }
 
-TEST_F(AppointmentExportTest, AWorkerThatDoesNotStartIsToldAndNoFileIsTouched) {
-  // The run refuses its first step (the record read) or its second (the write).
-  for (const int startable : {0, 1}) {
-    SCOPED_TRACE(startable);
+TEST_F(AppointmentExportTest, AWorkerStepThatDoesNotStartOrThrowsIsToldAndNoFileIsTouched) {
+  // The run refuses its first step (the record read) or its second (the
+  // write), or the write throws on its worker (reading the message text).
+  struct Case {
+    int startable;
+    bool throws;
+  } cases[] = {{0, false}, {1, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startable);
     std::vector<std::thread> threads;
     int asked = 0;
     auto run = [&](std::function<void()> work) {
-      if (asked++ >= startable) return false;
+      if (asked++ >= c.startable) return false;
       threads.emplace_back(std::move(work));
       return true;
     };
@@ -279,41 +284,20 @@ TEST_F(AppointmentExportTest, AWorkerThatDoesNotStartIsToldAndNoFileIsTouched) {
     bool opened = false;
     hooks.open = [&](const QString&) { return opened = true; };
     auto exporter = std::make_shared<CAppointmentExport>(60, 1, RecordPath(), hooks);
+    auto hit = CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs);
+    hit->throwOnText = c.throws;
     std::optional<CAppointmentExport::Result> result;
     QWidget window;
-    RunAppointmentExport(&window, exporter, H(CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs)), run,
-                         [&](const CAppointmentExport::Result& r) { result = r; });
+    RunAppointmentExport(&window, exporter, H(hit), run, [&](const CAppointmentExport::Result& r) { result = r; });
     ASSERT_TRUE(zuitest::pumpUntil([&] { return result.has_value(); }));
     for (std::thread& t : threads) t.join();
     EXPECT_TRUE(result->failed);
     EXPECT_EQ(result->text, zui::loadString(exportstrings::kCalendarExportFailed));
     EXPECT_TRUE(result->path.isEmpty());
     EXPECT_FALSE(opened);
-    EXPECT_FALSE(QFileInfo::exists(RecordPath())) << "the record is written only on a worker";
+    EXPECT_FALSE(QFileInfo::exists(RecordPath())) << "nothing is recorded as exported";
+    EXPECT_EQ(CExportedUids(RecordPath()).Count(), 0);
   }
-}
-
-TEST_F(AppointmentExportTest, AWriteThatThrowsOnItsWorkerIsToldAsAFailureAndOpensNothing) {
-  std::vector<std::thread> threads;
-  auto run = [&](std::function<void()> work) {
-    threads.emplace_back(std::move(work));
-    return true;
-  };
-  CAppointmentExport::Hooks hooks;
-  bool opened = false;
-  hooks.open = [&](const QString&) { return opened = true; };
-  auto exporter = std::make_shared<CAppointmentExport>(60, 1, RecordPath(), hooks);
-  auto hit = CFakeEventHit::Make(u"Messe"_qs, u"S-1"_qs);
-  hit->throwOnText = true;  // the message text is read while the file is written
-  std::optional<CAppointmentExport::Result> result;
-  QWidget window;
-  RunAppointmentExport(&window, exporter, H(hit), run, [&](const CAppointmentExport::Result& r) { result = r; });
-  ASSERT_TRUE(zuitest::pumpUntil([&] { return result.has_value(); }));
-  for (std::thread& t : threads) t.join();
-  EXPECT_TRUE(result->failed);
-  EXPECT_EQ(result->text, zui::loadString(exportstrings::kCalendarExportFailed));
-  EXPECT_FALSE(opened);
-  EXPECT_EQ(CExportedUids(RecordPath()).Count(), 0) << "nothing is recorded as exported";
 }
 
 TEST(ExportedUids, KeepsTheNewestAndNeverFollowsAUserName) {
